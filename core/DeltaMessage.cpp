@@ -34,7 +34,7 @@ private:
     BitStream* stream; // null when there is nothing to undo
 };
 
-std::size_t at(int32_t index)
+std::size_t deltaMessageAt(int32_t index)
 {
     return static_cast<std::size_t>(index);
 }
@@ -90,7 +90,7 @@ void DeltaMessage::releaseChildren()
 void DeltaMessage::setChildrenStream(BitStream* newStream)
 {
     for (int32_t k = 0; k < childrenUsed; ++k)
-        children[at(k)]->setStream(newStream);
+        children[deltaMessageAt(k)]->setStream(newStream);
 }
 
 void DeltaMessage::invalidateSettlements()
@@ -182,7 +182,7 @@ const DeltaEntry* DeltaMessage::referenceEntry(int32_t place, DeltaEntryKind kin
 {
     if (!reference || place >= reference->entryCount())
         return nullptr;
-    const DeltaEntry& entry = reference->entries[at(place)];
+    const DeltaEntry& entry = reference->entries[deltaMessageAt(place)];
     if (entry.kind != kind)
     {
         // Our reference does not hold what the sender compared against: reject the message.
@@ -299,7 +299,7 @@ std::string DeltaMessage::readString()
         DeltaEntryKind::String, [&](BitStream& s) { value = s.readString(); },
         [&](DeltaMessage& m, const DeltaEntry& entry) {
             if (m.referenceRange(entry, m.reference->stringCount, 1))
-                value = m.reference->stringValues[at(entry.valueIndex)];
+                value = m.reference->stringValues[deltaMessageAt(entry.valueIndex)];
         })
         ->addString(value, false);
     return value;
@@ -338,7 +338,7 @@ void DeltaMessage::readBoolList(std::vector<bool>& list, bool resize)
         DeltaEntryKind::BoolList, [&](BitStream& s) { s.readBoolList(list, resize); },
         [&](DeltaMessage& m, const DeltaEntry& entry) {
             if (m.referenceRange(entry, m.reference->boolListCount, 1))
-                list = m.reference->boolLists[at(entry.valueIndex)];
+                list = m.reference->boolLists[deltaMessageAt(entry.valueIndex)];
         })
         ->addBoolList(list, false);
 }
@@ -387,7 +387,7 @@ void DeltaMessage::readChangeMask()
     {
         // The flags as a bool list: its count, then one bool per entry.
         const int32_t count = stream->readCount(stream->minBoolBits());
-        changeFlags.assign(at(count), 0);
+        changeFlags.assign(deltaMessageAt(count), 0);
         mark(HoldsLists, true);
         for (uint8_t& flag : changeFlags)
             flag = stream->readBool() ? 1 : 0;
@@ -407,7 +407,7 @@ void DeltaMessage::readCompactMask()
         return;
     }
     const int32_t count = reference ? reference->entryCount() : 0;
-    changeFlags.assign(at(count), 0);
+    changeFlags.assign(deltaMessageAt(count), 0);
     mark(HoldsLists, true);
     if (count <= 0)
     {
@@ -428,14 +428,14 @@ void DeltaMessage::readMaskRange(int32_t first, int32_t last)
 {
     if (!stream || !stream->readBool())
         return;
-    if (first < 0 || last < first || at(last) >= changeFlags.size())
+    if (first < 0 || last < first || deltaMessageAt(last) >= changeFlags.size())
     {
         markCorrupt(); // a set bit for an empty range: no writer makes that
         return;
     }
     if (first == last)
     {
-        changeFlags[at(first)] = 1;
+        changeFlags[deltaMessageAt(first)] = 1;
         return;
     }
     const int32_t mid = first + (last - first) / 2;
@@ -454,7 +454,7 @@ bool DeltaMessage::valueRunDiffers(const std::vector<Value>& own, const std::vec
 {
     if (!theirs)
         return mine.count > 0;
-    if (mine.count != theirs->count || at(theirs->valueIndex) + at(theirs->count) > sourceSize)
+    if (mine.count != theirs->count || deltaMessageAt(theirs->valueIndex) + deltaMessageAt(theirs->count) > sourceSize)
         return true;
     return !std::equal(own.begin() + mine.valueIndex, own.begin() + mine.valueIndex + mine.count,
                        source.begin() + theirs->valueIndex);
@@ -477,10 +477,10 @@ bool DeltaMessage::entryDiffers(const DeltaEntry& mine, const DeltaEntry* theirs
         return theirs ? mine.scalar.b != theirs->scalar.b : mine.scalar.b;
     case DeltaEntryKind::String:
     {
-        const std::string& own = stringValues[at(mine.valueIndex)];
+        const std::string& own = stringValues[deltaMessageAt(mine.valueIndex)];
         if (!theirs)
             return !own.empty();
-        const std::size_t ti = at(theirs->valueIndex);
+        const std::size_t ti = deltaMessageAt(theirs->valueIndex);
         return ti >= reference->stringCount || own != reference->stringValues[ti];
     }
     case DeltaEntryKind::StringList:
@@ -491,10 +491,10 @@ bool DeltaMessage::entryDiffers(const DeltaEntry& mine, const DeltaEntry* theirs
                                theirs ? reference->intValues.size() : 0, mine, theirs);
     case DeltaEntryKind::BoolList:
     {
-        const std::vector<bool>& own = boolLists[at(mine.valueIndex)];
+        const std::vector<bool>& own = boolLists[deltaMessageAt(mine.valueIndex)];
         if (!theirs)
             return !own.empty();
-        const std::size_t ti = at(theirs->valueIndex);
+        const std::size_t ti = deltaMessageAt(theirs->valueIndex);
         return ti >= reference->boolListCount || own != reference->boolLists[ti];
     }
     case DeltaEntryKind::Nested:
@@ -505,13 +505,13 @@ bool DeltaMessage::entryDiffers(const DeltaEntry& mine, const DeltaEntry* theirs
             return true;
         if (!mine.present)
             return false;
-        DeltaMessage* nested = children[at(mine.valueIndex)].get();
+        DeltaMessage* nested = children[deltaMessageAt(mine.valueIndex)].get();
         nested->computeChanges();
         return nested->countChanged() > 0;
     }
     case DeltaEntryKind::Element:
     {
-        DeltaMessage* element = children[at(mine.valueIndex)].get();
+        DeltaMessage* element = children[deltaMessageAt(mine.valueIndex)].get();
         if (theirs)
         {
             if (mine.count != theirs->count)
@@ -584,7 +584,7 @@ void DeltaMessage::computeChangesNow()
             if (entries[i].changed)
                 noteChanged(i);
         for (int32_t k = 0; k < childrenUsed; ++k)
-            children[at(k)]->mark(SettledInParent, true);
+            children[deltaMessageAt(k)]->mark(SettledInParent, true);
         unsettledChildren = 0;
         mark(FlagsCurrent, true);
     }
@@ -593,10 +593,10 @@ void DeltaMessage::computeChangesNow()
         // Children still open, or compared with another element than at their opening.
         for (int32_t k = 0; k < childrenUsed; ++k)
         {
-            DeltaMessage& c = *children[at(k)];
+            DeltaMessage& c = *children[deltaMessageAt(k)];
             if (c.has(SettledInParent))
                 continue;
-            settleFlag(at(c.placeInParent));
+            settleFlag(deltaMessageAt(c.placeInParent));
             c.mark(SettledInParent, true);
         }
         unsettledChildren = 0;
@@ -638,7 +638,7 @@ bool DeltaMessage::hasShapeOf(const DeltaMessage& other) const
     for (int32_t k = 0; k < childrenUsed; ++k)
     {
         const DeltaMessage* theirs = other.child(k);
-        if (!theirs || !children[at(k)]->hasShapeOf(*theirs))
+        if (!theirs || !children[deltaMessageAt(k)]->hasShapeOf(*theirs))
             return false;
     }
     return true;
@@ -649,7 +649,7 @@ bool DeltaMessage::isChanged(int32_t index) const
     treeForm();
     if (noneChanged || index < 0)
         return false;
-    return flagAt(at(index));
+    return flagAt(deltaMessageAt(index));
 }
 
 // Bits of a mask on their way to the stream. A bit-packed stream takes them 32 at a time, which
@@ -715,8 +715,8 @@ bool DeltaMessage::anyFlagIn(int32_t first, int32_t last) const
     last = std::min(last, static_cast<int32_t>(flagCount()) - 1);
     if (first > last)
         return false;
-    const std::size_t from = at(first);
-    const std::size_t to = at(last);
+    const std::size_t from = deltaMessageAt(first);
+    const std::size_t to = deltaMessageAt(last);
     for (std::size_t word = from >> 6; word <= to >> 6; ++word)
     {
         uint64_t bits = flagBits[word];
@@ -934,10 +934,10 @@ void DeltaMessage::writeEntry(int32_t index)
     if (!stream || index < 0 || index >= entryCount())
         return;
     SuspendMessage suspend(stream);
-    const DeltaEntry& entry = entries[at(index)];
+    const DeltaEntry& entry = entries[deltaMessageAt(index)];
     if (writeScalarEntry(*stream, entry))
         return;
-    const std::size_t vi = at(entry.valueIndex);
+    const std::size_t vi = deltaMessageAt(entry.valueIndex);
     switch (entry.kind)
     {
     case DeltaEntryKind::Int:
@@ -953,12 +953,12 @@ void DeltaMessage::writeEntry(int32_t index)
     case DeltaEntryKind::StringList:
         stream->writeCount(entry.count);
         for (int32_t k = 0; k < entry.count; ++k)
-            stream->writeString(stringValues[vi + at(k)]);
+            stream->writeString(stringValues[vi + deltaMessageAt(k)]);
         break;
     case DeltaEntryKind::IntList:
         stream->writeCount(entry.count);
         for (int32_t k = 0; k < entry.count; ++k)
-            stream->writeInt(32, intValues[vi + at(k)]);
+            stream->writeInt(32, intValues[vi + deltaMessageAt(k)]);
         break;
     case DeltaEntryKind::BoolList:
         stream->writeBoolList(boolLists[vi]);
@@ -1062,7 +1062,7 @@ std::size_t DeltaMessage::treeEntryCount(const DeltaMessage& message)
 {
     std::size_t count = message.entries.size();
     for (int32_t child = 0; child < message.childrenUsed; ++child)
-        count += treeEntryCount(*message.children[at(child)]);
+        count += treeEntryCount(*message.children[deltaMessageAt(child)]);
     return count;
 }
 
@@ -1077,7 +1077,7 @@ bool DeltaMessage::layoutHolds(FlatLayout& layout, const DeltaMessage& reference
         const LaidOutMessage& laidOut = layout.messages[i];
         // A parent found the same has the same number of children, so the child is there.
         const DeltaMessage& message =
-            laidOut.parent < 0 ? reference : *found[at(laidOut.parent)]->children[at(laidOut.childIndex)];
+            laidOut.parent < 0 ? reference : *found[deltaMessageAt(laidOut.parent)]->children[deltaMessageAt(laidOut.childIndex)];
         if (message.entries.getStamp() != laidOut.stamp || message.entries.size() != laidOut.entryCount ||
             message.childrenUsed != laidOut.childrenUsed || message.stringCount != laidOut.stringCount)
             return false;
@@ -1104,13 +1104,13 @@ std::size_t DeltaMessage::layOutFlat(const DeltaMessage& message, FlatLayout& la
         {
             // The layout's texts, in order; kept strings are overwritten in place. (An index
             // beyond the message's texts names none: the value compares as changed.)
-            if (copy.valueIndex < 0 || at(copy.valueIndex) >= message.stringCount)
+            if (copy.valueIndex < 0 || deltaMessageAt(copy.valueIndex) >= message.stringCount)
             {
                 copy.valueIndex = -1;
                 ++place;
                 continue;
             }
-            const std::string& text = message.stringValues[at(copy.valueIndex)];
+            const std::string& text = message.stringValues[deltaMessageAt(copy.valueIndex)];
             if (layout.textCount < layout.texts.size())
                 layout.texts[layout.textCount] = text;
             else
@@ -1123,7 +1123,7 @@ std::size_t DeltaMessage::layOutFlat(const DeltaMessage& message, FlatLayout& la
             const int32_t child = copy.valueIndex;
             const std::size_t runStart = place + 1;
             place = child >= 0 && child < message.childrenUsed
-                        ? layOutFlat(*message.children[at(child)], layout, runStart, number, child)
+                        ? layOutFlat(*message.children[deltaMessageAt(child)], layout, runStart, number, child)
                         : runStart;
             layout.entries.edit(runStart - 1).bits = static_cast<int32_t>(place - runStart);
             continue;
@@ -1196,7 +1196,7 @@ void DeltaMessage::replayInTreeForm()
             addBool(e.scalar.b, e.reliable);
             break;
         case DeltaEntryKind::String:
-            addString(texts[at(e.valueIndex)], e.reliable);
+            addString(texts[deltaMessageAt(e.valueIndex)], e.reliable);
             break;
         case DeltaEntryKind::Nested:
         {
@@ -1217,7 +1217,7 @@ void DeltaMessage::replayInTreeForm()
         if (nextOpen < openDepth && open[nextOpen].place == static_cast<int32_t>(i))
             ++nextOpen; // still open: its run goes on past the recording so far
         else
-            ends[endCount++] = i + 1 + at(e.bits);
+            ends[endCount++] = i + 1 + deltaMessageAt(e.bits);
     }
     for (; endCount > 0 && ends[endCount - 1] == total; --endCount)
         endChild();
@@ -1262,8 +1262,8 @@ void DeltaMessage::linkReference()
         if (theirs)
         {
             theirs->unflatten();
-            const DeltaEntry& mine = parent->entries[at(placeInParent)];
-            const std::size_t place = at(placeInParent);
+            const DeltaEntry& mine = parent->entries[deltaMessageAt(placeInParent)];
+            const std::size_t place = deltaMessageAt(placeInParent);
             if (mine.kind == DeltaEntryKind::Element ||
                 (place < theirs->entries.size() && theirs->entries[place].present))
                 reference = theirs->child(mine.valueIndex);
@@ -1286,16 +1286,16 @@ void DeltaMessage::rebuildTree(const DeltaEntry* flatEntries, std::size_t first,
         if (e.kind == DeltaEntryKind::String)
         {
             copy.valueIndex = static_cast<int32_t>(stringCount);
-            storeString(texts[at(e.valueIndex)]);
+            storeString(texts[deltaMessageAt(e.valueIndex)]);
         }
         else if (isChildKind(e.kind))
         {
             const int32_t childIndex = childrenUsed;
             DeltaMessage* message =
-                childIndex < childObjects ? children[at(childIndex)].get() : takeChildObject();
+                childIndex < childObjects ? children[deltaMessageAt(childIndex)].get() : takeChildObject();
             message->beginAsChild(this, static_cast<int32_t>(place), e.kind == DeltaEntryKind::Nested, false, nullptr);
             childrenUsed = childIndex + 1;
-            next = i + 1 + at(e.bits);
+            next = i + 1 + deltaMessageAt(e.bits);
             message->rebuildTree(flatEntries, i + 1, next, texts);
             message->computedFlags = message->entries.size();
             message->mark(SettledInParent | FlagsComputed | Provisional | LinkPending, true);
@@ -1331,7 +1331,7 @@ namespace
 bool anyFlagBit(const std::vector<uint64_t>& bits, int32_t first, int32_t last)
 {
     for (int32_t i = first; i <= last; ++i)
-        if ((bits[at(i) >> 6] >> (i & 63)) & 1)
+        if ((bits[deltaMessageAt(i) >> 6] >> (i & 63)) & 1)
             return true;
     return false;
 }
@@ -1340,7 +1340,7 @@ bool anyFlagBit(const std::vector<uint64_t>& bits, int32_t first, int32_t last)
 void DeltaMessage::writeFlatRun(std::size_t first, std::size_t end, bool compact)
 {
     // The message's own entries: its run without its children's runs.
-    auto step = [this](std::size_t i) { return isChildKind(entries[i].kind) ? i + 1 + at(entries[i].bits) : i + 1; };
+    auto step = [this](std::size_t i) { return isChildKind(entries[i].kind) ? i + 1 + deltaMessageAt(entries[i].bits) : i + 1; };
     int32_t own = 0;
     int32_t changed = 0;
     for (std::size_t i = first; i < end; i = step(i))
@@ -1366,11 +1366,11 @@ void DeltaMessage::writeFlatRun(std::size_t first, std::size_t end, bool compact
         }
         else
         {
-            std::vector<uint64_t> bits(at(own + 63) / 64, 0);
+            std::vector<uint64_t> bits(deltaMessageAt(own + 63) / 64, 0);
             int32_t k = 0;
             for (std::size_t i = first; i < end; i = step(i), ++k)
                 if (entries[i].changed)
-                    bits[at(k) >> 6] |= uint64_t{1} << (k & 63);
+                    bits[deltaMessageAt(k) >> 6] |= uint64_t{1} << (k & 63);
             // A range's bit, then its halves' when it is set.
             auto lay = [&](auto& self, int32_t from, int32_t to) -> void {
                 const bool any = anyFlagBit(bits, from, to);
@@ -1389,7 +1389,7 @@ void DeltaMessage::writeFlatRun(std::size_t first, std::size_t end, bool compact
     {
         stream->writeBool(true);
         std::vector<bool> flags;
-        flags.reserve(at(own));
+        flags.reserve(deltaMessageAt(own));
         for (std::size_t i = first; i < end; i = step(i))
             flags.push_back(entries[i].changed);
         stream->writeBoolList(flags);
@@ -1410,18 +1410,18 @@ void DeltaMessage::writeFlatEntry(std::size_t place)
         stream->writeDouble(entry.scalar.d);
         break;
     case DeltaEntryKind::String:
-        stream->writeString(stringValues[at(entry.valueIndex)]);
+        stream->writeString(stringValues[deltaMessageAt(entry.valueIndex)]);
         break;
     case DeltaEntryKind::Nested:
         stream->writeBool(entry.present);
         // Compared with the reference's message at this place, or with nothing.
         if (entry.present)
-            writeFlatRun(place + 1, place + 1 + at(entry.bits), reference != nullptr);
+            writeFlatRun(place + 1, place + 1 + deltaMessageAt(entry.bits), reference != nullptr);
         break;
     case DeltaEntryKind::Element:
         // A list element's layout is its own: always the plain mask.
         stream->writeInt(32, entry.count);
-        writeFlatRun(place + 1, place + 1 + at(entry.bits), false);
+        writeFlatRun(place + 1, place + 1 + deltaMessageAt(entry.bits), false);
         break;
     default:
         break;

@@ -30,7 +30,7 @@ FileSystem::PathTranslator pathTranslator = nullptr;
 // only for the bytes it really holds.
 constexpr int32_t readChunk = 1 << 16;
 
-bool startsWithNoCase(std::string_view text, std::string_view prefix)
+bool fileSystemStartsWithNoCase(std::string_view text, std::string_view prefix)
 {
     return text.size() >= prefix.size() && equalsNoCase(text.substr(0, prefix.size()), prefix);
 }
@@ -808,7 +808,7 @@ std::string FileSystem::prependDirectory(const std::string& dir, const std::stri
 {
     const std::string clean = slashes(path);
     const std::string front = dir + "/";
-    return startsWithNoCase(clean, front) ? clean : front + clean;
+    return fileSystemStartsWithNoCase(clean, front) ? clean : front + clean;
 }
 
 std::string FileSystem::buildSafeFileName(const std::string& dir, const std::string& name,
@@ -836,7 +836,7 @@ std::string stripPrefix(const std::string& path, const std::string& prefix)
 {
     const std::string clean = slashes(path);
     const std::string front = ensureTrailingSlash(slashes(prefix));
-    return startsWithNoCase(clean, front) ? clean.substr(front.size()) : clean;
+    return fileSystemStartsWithNoCase(clean, front) ? clean.substr(front.size()) : clean;
 }
 
 std::string ensureTrailingSlash(const std::string& path)

@@ -18,7 +18,7 @@ constexpr const char* names[MemoryCategoryCount] = {"Total", "General", "Sound",
 // reads them, and a thread's end takes it to move its counts into the sums. Nothing allocates
 // under it.
 pthread_mutex_t registryLock = PTHREAD_MUTEX_INITIALIZER;
-MemoryThreadCounters* registry = nullptr;
+MemoryThreadCounters* memoryStatsRegistry = nullptr;
 constinit MemoryThreadCounters endedThreads;
 
 class RegistryLock
@@ -59,7 +59,7 @@ extern "C" void endThreadCounters(void* block)
             add(endedThreads.rows[category].deallocations, counters->rows[category].deallocations);
             raise(endedThreads.peak[category], counters->peak[category].load(std::memory_order_relaxed));
         }
-        for (MemoryThreadCounters** link = &registry; *link; link = &(*link)->next)
+        for (MemoryThreadCounters** link = &memoryStatsRegistry; *link; link = &(*link)->next)
             if (*link == counters)
             {
                 *link = counters->next;
@@ -105,7 +105,7 @@ void sumBytesAndPeaks(const MemoryThreadCounters* skipped, int64_t (&bytes)[Memo
             bytes[MemoryTotal] += block.bytes(category);
         }
     };
-    for (const MemoryThreadCounters* block = registry; block; block = block->next)
+    for (const MemoryThreadCounters* block = memoryStatsRegistry; block; block = block->next)
         if (block != skipped)
             addBlock(*block);
     addBlock(endedThreads);
@@ -151,8 +151,8 @@ MemoryThreadCounters* MemoryStats::own()
     pthread_once(&threadEndKeyOnce, prepareRegistry);
     {
         RegistryLock lock;
-        counters.next = registry;
-        registry = &counters;
+        counters.next = memoryStatsRegistry;
+        memoryStatsRegistry = &counters;
     }
     pthread_setspecific(threadEndKey, &counters);
     counters.registered = true;
@@ -229,7 +229,7 @@ MemoryStats::Entry MemoryStats::get(MemoryCategory category)
         }
     };
     RegistryLock lock;
-    for (const MemoryThreadCounters* block = registry; block; block = block->next)
+    for (const MemoryThreadCounters* block = memoryStatsRegistry; block; block = block->next)
         addBlock(*block);
     addBlock(endedThreads);
     entry.blocks = entry.allocations - entry.deallocations;

@@ -10,7 +10,7 @@
 
 namespace
 {
-constexpr int32_t nameStream = 4;
+constexpr int32_t nameModelNameStream = 4;
 constexpr int32_t defaultMinLength = 3;
 constexpr int32_t defaultMaxLength = 8;
 constexpr int maxEarlyEnds = 10;
@@ -18,7 +18,7 @@ constexpr int maxEarlyEnds = 10;
 // file would cost memory for every character learned.
 constexpr int32_t maxOrder = 32;
 
-std::string toCodePage(const WideString& text)
+std::string nameModelToCodePage(const WideString& text)
 {
     return g_localizationSystem ? g_localizationSystem->toCodePage(text) : wideToNarrow(text);
 }
@@ -53,7 +53,7 @@ bool NameModel::load()
 
     WideString sample;
     while (tokenizer.scanToken(sample, true))
-        learn(toCodePage(sample));
+        learn(nameModelToCodePage(sample));
     return true;
 }
 
@@ -99,7 +99,7 @@ int NameModel::chooseNext()
         return endMark;
     const Counts& counts = found->second;
     const int32_t total = counts[totalCount];
-    int32_t r = truncateToInt(g_randomSystem->nextFloat(nameStream) * static_cast<float>(total));
+    int32_t r = truncateToInt(g_randomSystem->nextFloat(nameModelNameStream) * static_cast<float>(total));
     if (r == total)
         r = total - 1;
     int32_t sum = 0;
@@ -138,7 +138,7 @@ std::string NameModel::generate(float defaultEndChance)
         if (result.size() < longest)
             continue;
         // Past the usual length the name may end, where a name of the samples could end too.
-        const float draw = g_randomSystem->nextFloat(nameStream);
+        const float draw = g_randomSystem->nextFloat(nameModelNameStream);
         const auto found = contexts.find(context);
         const bool mayEnd = found == contexts.end() || found->second[endCount] > 0;
         if (chance > draw && mayEnd)

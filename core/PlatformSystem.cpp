@@ -50,4 +50,4 @@ std::string formatClockTime()
 }
 
 // Keeps the allocator, and with it the replaced global operators, in every program that links this.
-[[gnu::used]] static const void* const keepAllocator = &g_memorySystemAnchor;
+[[gnu::used]] static const void* const platformSystemKeepAllocator = &g_memorySystemAnchor;

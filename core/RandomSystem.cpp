@@ -15,7 +15,7 @@ constexpr uint32_t multiplier = 724605u;
 constexpr uint32_t increment = 1977310u;
 constexpr float twoToMinus31 = 4.656612873077392578125e-10f; // exactly 2^-31
 
-uint32_t step(uint32_t state)
+uint32_t randomSystemStep(uint32_t state)
 {
     return state * multiplier + increment; // modulo 2^32 by unsigned arithmetic
 }
@@ -59,14 +59,14 @@ void RandomSystem::setState(int32_t stream, uint32_t state)
 uint32_t RandomSystem::nextState(int32_t stream)
 {
     uint32_t& state = stateOf(stream);
-    state = step(state);
+    state = randomSystemStep(state);
     return state;
 }
 
 uint32_t RandomSystem::nextSeed(int32_t stream, bool nonZero)
 {
     uint32_t& state = stateOf(stream);
-    state = step(state);
+    state = randomSystemStep(state);
     if (nonZero && state == 0)
         state = 1;
     return state;
@@ -75,8 +75,8 @@ uint32_t RandomSystem::nextSeed(int32_t stream, bool nonZero)
 float RandomSystem::nextFloat(int32_t stream)
 {
     uint32_t& state = stateOf(stream);
-    const uint32_t first = step(state);
-    const uint32_t second = step(first);
+    const uint32_t first = randomSystemStep(state);
+    const uint32_t second = randomSystemStep(first);
     state = second;
     const uint32_t value = ((first >> 16) | (second & 0xFFFF0000u)) & 0x7FFFFFFFu;
     // The conversion rounds to the nearest float; scaling by a power of two is exact.

@@ -7,7 +7,7 @@
 
 namespace
 {
-int lowerByte(char c)
+int stringUtilLowerByte(char c)
 {
     return std::tolower(static_cast<unsigned char>(c));
 }
@@ -18,13 +18,13 @@ int compareLowered(std::string_view left, std::string_view right)
     const size_t common = left.size() < right.size() ? left.size() : right.size();
     for (size_t i = 0; i < common; ++i)
     {
-        const int difference = lowerByte(left[i]) - lowerByte(right[i]);
+        const int difference = stringUtilLowerByte(left[i]) - stringUtilLowerByte(right[i]);
         if (difference != 0)
             return difference;
     }
     if (left.size() == right.size())
         return 0;
-    return left.size() < right.size() ? -lowerByte(right[common]) : lowerByte(left[common]);
+    return left.size() < right.size() ? -stringUtilLowerByte(right[common]) : stringUtilLowerByte(left[common]);
 }
 
 int positionOf(size_t found)

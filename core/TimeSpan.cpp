@@ -12,7 +12,7 @@
 namespace
 {
 template <typename... Args>
-std::string print(const char* format, Args... args)
+std::string timeSpanPrint(const char* format, Args... args)
 {
     char text[128];
     std::snprintf(text, sizeof text, format, args...);
@@ -176,20 +176,20 @@ std::string TimeSpan::format(bool clockStyle, float tolerance, float limit) cons
         const float shown = limit > 0 && totalSeconds() >= limit ? 0.0f : seconds;
         const int wholeSeconds = floorToInt(shown);
         if (days < 1 && hours < 1)
-            return print("%2d:%02d", minutes, wholeSeconds);
+            return timeSpanPrint("%2d:%02d", minutes, wholeSeconds);
         if (days < 1)
-            return print("%2d:%02d:%02d", hours, minutes, wholeSeconds);
-        return print("%2d:%02d:%02d:%02d", days, hours, minutes, wholeSeconds);
+            return timeSpanPrint("%2d:%02d:%02d", hours, minutes, wholeSeconds);
+        return timeSpanPrint("%2d:%02d:%02d:%02d", days, hours, minutes, wholeSeconds);
     }
 
     const float total = totalSeconds();
     const bool inSeconds = total < 60;
     const float count = inSeconds ? total : total / 60;
     if (1 - tolerance < count && count < 1 + tolerance)
-        return print(inSeconds ? "%.0f $$Second$$" : "%.0f $$Minute$$", double(count));
+        return timeSpanPrint(inSeconds ? "%.0f $$Second$$" : "%.0f $$Minute$$", double(count));
     if (count - std::floor(count) < tolerance)
-        return print(inSeconds ? "%.0f $$Seconds$$" : "%.0f $$Minutes$$", double(count));
-    return print(inSeconds ? "%.2f $$Seconds$$" : "%.1f $$Minutes$$", double(count));
+        return timeSpanPrint(inSeconds ? "%.0f $$Seconds$$" : "%.0f $$Minutes$$", double(count));
+    return timeSpanPrint(inSeconds ? "%.2f $$Seconds$$" : "%.1f $$Minutes$$", double(count));
 }
 
 std::string formatDuration(float seconds, bool clockStyle, float tolerance, float limit)
@@ -209,12 +209,12 @@ std::string formatShortDuration(int32_t days, uint32_t milliseconds)
     const int wholeSeconds = floorToInt(span.seconds);
     std::string text;
     if (allDays > 0)
-        text += print("%d$$DaysAbrev$$ ", allDays);
+        text += timeSpanPrint("%d$$DaysAbrev$$ ", allDays);
     if (span.hours > 0)
-        text += print("%d$$HoursAbrev$$ ", span.hours);
+        text += timeSpanPrint("%d$$HoursAbrev$$ ", span.hours);
     if (span.minutes > 0)
-        text += print("%d$$MinutesAbrev$$ ", span.minutes);
+        text += timeSpanPrint("%d$$MinutesAbrev$$ ", span.minutes);
     if (wholeSeconds > 0)
-        text += print("%d$$SecondsAbrev$$", wholeSeconds);
+        text += timeSpanPrint("%d$$SecondsAbrev$$", wholeSeconds);
     return text;
 }

@@ -106,8 +106,6 @@ void wrapIntoNeighbor(FarEdge farEdge, int32_t& zone, float& x, float& y)
 }
 }
 
-using namespace world_position_detail;
-
 namespace
 {
 // Zones that cannot be placed relative to each other are put this many zones apart.
@@ -141,7 +139,7 @@ WorldPosition WorldPosition::fromPosition3D(const WorldPosition3D& p)
 
 void WorldPosition::convertToZone(int32_t target)
 {
-    if (target == zone || shiftToNeighbor(zone, target, x, y))
+    if (target == zone || world_position_detail::shiftToNeighbor(zone, target, x, y))
         return;
     float columns;
     float rows;
@@ -151,13 +149,13 @@ void WorldPosition::convertToZone(int32_t target)
         y -= rows * zoneGeometry.height;
         return;
     }
-    shiftFar(farZones, x, y);
+    world_position_detail::shiftFar(farZones, x, y);
 }
 
 void WorldPosition::wrapToZone()
 {
     if (wraps)
-        wrapIntoNeighbor(FarEdge::Leaves, zone, x, y);
+        world_position_detail::wrapIntoNeighbor(world_position_detail::FarEdge::Leaves, zone, x, y);
 }
 
 void WorldPosition::snapAndWrap()

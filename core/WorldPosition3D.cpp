@@ -1,11 +1,9 @@
 #include "core/WorldPosition3D.h"
 
-using namespace world_position_detail;
-
 namespace
 {
 // Zones that are not neighbours are put this many zones apart.
-constexpr float farZones = 5.0f;
+constexpr float worldPosition3DFarZones = 5.0f;
 }
 
 WorldPosition3D WorldPosition3D::fromVector(const Vector3& v)
@@ -21,15 +19,15 @@ WorldPosition3D WorldPosition3D::fromVector(const Vector3& v)
 
 void WorldPosition3D::convertToZone(int32_t target)
 {
-    if (target == zone || shiftToNeighbor(zone, target, x, y))
+    if (target == zone || world_position_detail::shiftToNeighbor(zone, target, x, y))
         return;
-    shiftFar(farZones, x, y);
+    world_position_detail::shiftFar(worldPosition3DFarZones, x, y);
 }
 
 void WorldPosition3D::wrapToZone()
 {
     if (wraps)
-        wrapIntoNeighbor(FarEdge::Stays, zone, x, y);
+        world_position_detail::wrapIntoNeighbor(world_position_detail::FarEdge::Stays, zone, x, y);
 }
 
 Vector3 WorldPosition3D::difference(const WorldPosition3D& from, const WorldPosition3D& to)

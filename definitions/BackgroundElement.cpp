@@ -7,7 +7,7 @@
 
 namespace
 {
-constexpr int32_t layoutStream = 2;
+constexpr int32_t backgroundElementLayoutStream = 2;
 // The resource manager's load parameter for background pictures.
 constexpr int32_t pictureLoadParameter = 5;
 
@@ -59,14 +59,14 @@ void BackgroundElement::init(const BackgroundDefinition* newDefinition)
         shaderAssigner()(definition->getTexture(), textureHandle, pictureLoadParameter);
 
     RandomSystem& random = *g_randomSystem;
-    size = random.randomFloatRange(definition->getMinSize(), definition->getMaxSize(), layoutStream);
-    distance = random.randomFloatRange(definition->getMinDist(), definition->getMaxDist(), layoutStream);
-    rotation = definition->isRotationRandom() ? random.randomFloatRange(0.0f, 360.0f, layoutStream)
+    size = random.randomFloatRange(definition->getMinSize(), definition->getMaxSize(), backgroundElementLayoutStream);
+    distance = random.randomFloatRange(definition->getMinDist(), definition->getMaxDist(), backgroundElementLayoutStream);
+    rotation = definition->isRotationRandom() ? random.randomFloatRange(0.0f, 360.0f, backgroundElementLayoutStream)
                                               : definition->getRotation();
     const float width = zoneGeometry.width;
     const float height = zoneGeometry.height;
-    x = random.randomFloatRange(-0.5f * width, 1.5f * width, layoutStream);
-    y = random.randomFloatRange(-0.5f * height, 1.5f * height, layoutStream);
+    x = random.randomFloatRange(-0.5f * width, 1.5f * width, backgroundElementLayoutStream);
+    y = random.randomFloatRange(-0.5f * height, 1.5f * height, backgroundElementLayoutStream);
     if (distance > 0.0f)
     {
         x = x / distance;

@@ -178,6 +178,7 @@ const std::string& worldDifficultyLevelName(int index)
 {
     static const std::string names[WorldDifficultyLevel::Count + 1] = {
         TE_WORLD_DIFFICULTY_LEVELS(TE_ENUM_NAME) ""};
+#undef TE_ENUM_NAME
     if (index < 0 || index >= WorldDifficultyLevel::Count)
         return names[WorldDifficultyLevel::Count];
     return names[index];

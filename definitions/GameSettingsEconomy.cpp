@@ -14,7 +14,7 @@
 
 #include <algorithm>
 
-using namespace rule_arithmetic;
+using rule_arithmetic::perLevelValue;
 
 namespace
 {

@@ -12,7 +12,11 @@
 #include "world/WorldServices.h"
 
 
-using namespace rule_arithmetic;
+using rule_arithmetic::clampUnit;
+using rule_arithmetic::levelFactor;
+using rule_arithmetic::perLevelValue;
+using rule_arithmetic::repeatedProduct;
+using rule_arithmetic::RepeatedProducts;
 
 namespace
 {

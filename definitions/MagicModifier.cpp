@@ -20,15 +20,15 @@ struct Family
     std::vector<float> MagicModifier::*perLevel;
 };
 
-float valueAt(const std::vector<float>& list, int32_t index)
+float magicModifierValueAt(const std::vector<float>& list, int32_t index)
 {
     return index >= 0 && index < static_cast<int32_t>(list.size()) ? list[index] : 0.0f;
 }
 
 float linear(const std::vector<float>& base, const std::vector<float>& perLevel, int32_t index, int32_t level)
 {
-    const float step = valueAt(perLevel, index) * static_cast<float>(level);
-    return step + valueAt(base, index);
+    const float step = magicModifierValueAt(perLevel, index) * static_cast<float>(level);
+    return step + magicModifierValueAt(base, index);
 }
 }
 

@@ -15,7 +15,7 @@ namespace
 {
 using A = MonsterArchetype;
 
-constexpr KeyRow<A, float> floatKeys[] = {
+constexpr KeyRow<A, float> archetypeFloatKeys[] = {
     {"Alpha", &A::alpha},
     {"LightIntensity", &A::lightIntensity},
     {"MinRandomScale", &A::minRandomScale},
@@ -90,7 +90,7 @@ constexpr KeyRow<A, float> floatKeys[] = {
     {"MoralePenaltyLevel", &A::moralePenaltyLevel},
 };
 
-constexpr KeyRow<A, int32_t> intKeys[] = {
+constexpr KeyRow<A, int32_t> archetypeIntKeys[] = {
     {"HeadSurface", &A::headSurface},
     {"BaseSpeed", &A::baseSpeed},
     {"MinSprintSpeed", &A::minSprintSpeed},
@@ -178,7 +178,7 @@ constexpr KeyRow<A, bool> flagKeys[] = {
     {"ClearFollowerEnemies", &A::clearFollowerEnemies},
 };
 
-constexpr KeyRow<A, std::string> textKeys[] = {
+constexpr KeyRow<A, std::string> archetypeTextKeys[] = {
     {"ArchetypeName", &A::archetypeName},
     {"ModelName", &A::modelName},
     {"FactionName", &A::factionName},
@@ -211,7 +211,7 @@ constexpr KeyRow<A, std::vector<std::string>> textListKeys[] = {
     {"PersonalityName", &A::personalityNames},
 };
 
-constexpr KeyRow<A, Color> colorKeys[] = {
+constexpr KeyRow<A, Color> archetypeColorKeys[] = {
     {"LightColor", &A::lightColor},
     {"RandomColorMin", &A::randomColorMin},
     {"RandomColorMax", &A::randomColorMax},
@@ -244,12 +244,12 @@ void MonsterArchetype::load(DatabaseEntry* source)
         return;
     const DatabaseEntry& e = *source;
 
-    KeyTable::readRows(e, *this, floatKeys);
-    KeyTable::readRows(e, *this, intKeys);
+    KeyTable::readRows(e, *this, archetypeFloatKeys);
+    KeyTable::readRows(e, *this, archetypeIntKeys);
     KeyTable::readRows(e, *this, flagKeys);
-    KeyTable::readRows(e, *this, textKeys);
+    KeyTable::readRows(e, *this, archetypeTextKeys);
     KeyTable::readRows(e, *this, textListKeys);
-    MonsterKeys::readColorRows(e, *this, colorKeys);
+    MonsterKeys::readColorRows(e, *this, archetypeColorKeys);
 
     // Keys with their own rules.
     classIndex = e.findValue("Class") ? classIndexOf(e.getString("Class")) : 0;

@@ -13,7 +13,7 @@ namespace
 constexpr const char* attributeNames[MonsterAttributes::attributeCount] = {
     "Strength", "Dexterity", "Vitality", "Intelligence", "Spirit", "Captain"};
 
-constexpr KeyRow<MonsterAttributes, float> floatKeys[] = {
+constexpr KeyRow<MonsterAttributes, float> attributesFloatKeys[] = {
     {"MinDamage", &MonsterAttributes::minDamage},
     {"MaxDamage", &MonsterAttributes::maxDamage},
     {"MinDamagePerLevel", &MonsterAttributes::minDamagePerLevel},
@@ -51,7 +51,7 @@ void MonsterAttributes::loadFromEntry(const DatabaseEntry& entry)
         baseAttributes[i] = entry.getInt(baseKeys[static_cast<size_t>(i)]);
         attributesPerLevel[i] = entry.getFloat(perLevelKeys[static_cast<size_t>(i)], 0.0f);
     }
-    KeyTable::readRows(entry, *this, floatKeys);
+    KeyTable::readRows(entry, *this, attributesFloatKeys);
     includePhysicalResistance = entry.getBool("IncludePhysicalResistance");
 }
 

@@ -15,7 +15,7 @@ namespace
 {
 using T = MonsterType;
 
-constexpr KeyRow<T, float> floatKeys[] = {
+constexpr KeyRow<T, float> typeFloatKeys[] = {
     {"MoraleBase", &T::moraleBase},
     {"SpawnChance", &T::spawnChance},
     {"SavedRelationMult", &T::savedRelationMult},
@@ -24,7 +24,7 @@ constexpr KeyRow<T, float> floatKeys[] = {
     {"Scale", &T::scale},
 };
 
-constexpr KeyRow<T, int32_t> intKeys[] = {
+constexpr KeyRow<T, int32_t> typeIntKeys[] = {
     {"MinReputationLevel", &T::minReputationLevel},
     {"MaxReputationLevel", &T::maxReputationLevel},
     {"DifficultyLevel", &T::difficultyLevel},
@@ -33,13 +33,13 @@ constexpr KeyRow<T, int32_t> intKeys[] = {
     {"MaxPersonalities", &T::maxPersonalities},
 };
 
-constexpr KeyRow<T, bool> flagKeys[] = {
+constexpr KeyRow<T, bool> typeFlagKeys[] = {
     {"Vendor", &T::vendor},
     {"SecretMonster", &T::secretMonster},
     {"CountAsKill", &T::countAsKill},
 };
 
-constexpr KeyRow<T, std::string> textKeys[] = {
+constexpr KeyRow<T, std::string> typeTextKeys[] = {
     {"Archetype", &T::archetypeText},
     {"Name", &T::displayName},
     {"PluralName", &T::pluralName},
@@ -58,7 +58,7 @@ constexpr KeyRow<T, std::string> textKeys[] = {
     {"TriggerOnDeath", &T::triggerOnDeath},
 };
 
-constexpr KeyRow<T, std::vector<std::string>> textListKeys[] = {
+constexpr KeyRow<T, std::vector<std::string>> typeTextListKeys[] = {
     {"UniqueVersion", &T::uniqueVersionNames},
     {"precache", &T::precache},
     {"Skill", &T::skills},
@@ -70,11 +70,11 @@ constexpr KeyRow<T, std::vector<std::string>> textListKeys[] = {
     {"RandomEnhancement", &T::randomEnhancements},
 };
 
-constexpr KeyRow<T, Color> colorKeys[] = {
+constexpr KeyRow<T, Color> typeColorKeys[] = {
     {"LightColor", &T::lightColor},
 };
 
-bool isUniqueOrLegend(int32_t rarity)
+bool typeIsUniqueOrLegend(int32_t rarity)
 {
     return rarity == MonsterRarity::Unique || rarity == MonsterRarity::Legend;
 }
@@ -97,12 +97,12 @@ bool MonsterType::load(DatabaseEntry* source)
         return false;
     const DatabaseEntry& e = *source;
 
-    KeyTable::readRows(e, *this, floatKeys);
-    KeyTable::readRows(e, *this, intKeys);
-    KeyTable::readRows(e, *this, flagKeys);
-    KeyTable::readRows(e, *this, textKeys);
-    KeyTable::readRows(e, *this, textListKeys);
-    MonsterKeys::readColorRows(e, *this, colorKeys);
+    KeyTable::readRows(e, *this, typeFloatKeys);
+    KeyTable::readRows(e, *this, typeIntKeys);
+    KeyTable::readRows(e, *this, typeFlagKeys);
+    KeyTable::readRows(e, *this, typeTextKeys);
+    KeyTable::readRows(e, *this, typeTextListKeys);
+    MonsterKeys::readColorRows(e, *this, typeColorKeys);
 
     const int32_t level = e.getInt("Level");
     if (level > 0)
@@ -116,7 +116,7 @@ bool MonsterType::load(DatabaseEntry* source)
         maxLevel = e.getInt("MaxLevel");
     }
     rarity = monsterRarityFromName(e.getString("Rarity"));
-    const bool version = isUniqueOrLegend(rarity) || rarity == MonsterRarity::Boss;
+    const bool version = typeIsUniqueOrLegend(rarity) || rarity == MonsterRarity::Boss;
     baseName = version && e.base() ? e.base()->getString("Name") : std::string();
 
     // The first level of the Base chain that has model names wins over the levels below it.
@@ -210,7 +210,7 @@ int32_t MonsterType::getMaxLevel() const
 
 const MonsterType* MonsterType::getBaseVersion() const
 {
-    if (!isUniqueOrLegend(rarity) || !entry || !entry->base())
+    if (!typeIsUniqueOrLegend(rarity) || !entry || !entry->base())
         return this;
     return g_gameSettings ? g_gameSettings->findMonsterTypeByEntryId(entry->base()->id()) : nullptr;
 }

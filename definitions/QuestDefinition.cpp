@@ -50,7 +50,7 @@ const PlanetTypeKey planetTypeKeys[] = {
     {"RequiredPlanetType", &QD::requiredPlanetType},
 };
 
-const KeyRow<QD, int32_t> intKeys[] = {
+const KeyRow<QD, int32_t> questDefinitionIntKeys[] = {
     {"MinCount", &QD::minCount},
     {"MaxCount", &QD::maxCount},
     {"Count", &QD::count},
@@ -93,7 +93,7 @@ const KeyRow<QD, int32_t> intKeys[] = {
     {"MaxSyncTries", &QD::maxSyncTries},
     {"NumWaves", &QD::numWaves},
 };
-const KeyRow<QD, float> floatKeys[] = {
+const KeyRow<QD, float> questDefinitionFloatKeys[] = {
     {"MinCountMult", &QD::minCountMult},
     {"MaxCountMult", &QD::maxCountMult},
     {"DungeonCountMult", &QD::dungeonCountMult},
@@ -204,7 +204,7 @@ const KeyRow<QD, float> floatKeys[] = {
     {"TriggerSpawnedStartTime", &QD::triggerSpawnedStartTime},
     {"TriggerSpawnedNextTime", &QD::triggerSpawnedNextTime},
 };
-const KeyRow<QD, bool> flagKeys[] = {
+const KeyRow<QD, bool> questDefinitionFlagKeys[] = {
     {"ArmorReward", &QD::armorReward},
     {"WeaponReward", &QD::weaponReward},
     {"SellItem", &QD::sellItem},
@@ -363,7 +363,7 @@ const KeyRow<QD, bool> flagKeys[] = {
     {"NoPortal", &QD::noPortal},
     {"EdgeOfTown", &QD::edgeOfTown},
 };
-const KeyRow<QD, std::string> textKeys[] = {
+const KeyRow<QD, std::string> questDefinitionTextKeys[] = {
     {"TownDefenseReward", &QD::townDefenseReward},
     {"AnnounceSound", &QD::announceSound},
     {"SolveSound", &QD::solveSound},
@@ -389,7 +389,7 @@ const KeyRow<QD, std::string> textKeys[] = {
     {"SpecialRoom", &QD::specialRoom},
     {"TriggerName", &QD::triggerName},
 };
-const KeyRow<QD, std::vector<std::string>> textListKeys[] = {
+const KeyRow<QD, std::vector<std::string>> questDefinitionTextListKeys[] = {
     {"TitleList", &QD::titleList},
     {"TextList", &QD::textList},
     {"MalePronoun", &QD::malePronoun},
@@ -457,13 +457,13 @@ void QuestDefinition::initFromDatabase(DatabaseEntry* source)
     const DatabaseEntry& e = *source;
 
     KeyTable::readRows(e, *this, enumKeys);
-    KeyTable::readRows(e, *this, intKeys);
-    KeyTable::readRows(e, *this, floatKeys);
-    KeyTable::readRows(e, *this, flagKeys);
-    KeyTable::readRows(e, *this, textKeys);
+    KeyTable::readRows(e, *this, questDefinitionIntKeys);
+    KeyTable::readRows(e, *this, questDefinitionFloatKeys);
+    KeyTable::readRows(e, *this, questDefinitionFlagKeys);
+    KeyTable::readRows(e, *this, questDefinitionTextKeys);
     for (int i = 0; i < QuestText::Count; ++i)
         KeyTable::readText(e, textArrayKeys[i], texts[i]);
-    KeyTable::readRows(e, *this, textListKeys);
+    KeyTable::readRows(e, *this, questDefinitionTextListKeys);
     KeyTable::readRows(e, *this, floatListKeys);
     for (const EntryKey& row : entryKeys)
         this->*row.field = findEntryFrom(e.getString(row.key), row.startType);

@@ -56,6 +56,7 @@ const char* const lightTypeNames[] = {TE_LIGHT_TYPES(TE_ENUM_NAME)};
 const char* const gateTypeNames[] = {TE_GATE_TYPES(TE_ENUM_NAME)};
 const char* const worldShapeNames[] = {TE_WORLD_SHAPES(TE_ENUM_NAME)};
 const char* const leadershipInvolvementNames[] = {TE_LEADERSHIP_INVOLVEMENTS(TE_ENUM_NAME)};
+#undef TE_ENUM_NAME
 
 struct SettingsEnumeration
 {
@@ -92,6 +93,7 @@ const SettingsEnumeration settingsEnumerations[] = {
     TE_SETTINGS_ROW(worldShapeTable, "WorldShape", worldShapeNames),
     TE_SETTINGS_ROW(leadershipInvolvementTable, "LeadershipInvolvement", leadershipInvolvementNames),
 };
+#undef TE_SETTINGS_ROW
 }
 
 // The content never changes, so only the first call fills: a settings object made later (the

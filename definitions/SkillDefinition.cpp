@@ -249,7 +249,7 @@ SkillDefinition::StatusEffectMaker& statusEffectMaker()
     return maker;
 }
 
-DatabaseEntry* findEntryOrNull(const std::string& name, DatabaseEntryType typeHint)
+DatabaseEntry* skillDefinitionFindEntryOrNull(const std::string& name, DatabaseEntryType typeHint)
 {
     if (!g_database || name.empty())
         return nullptr;
@@ -307,9 +307,9 @@ void SkillDefinition::initFromDatabase(DatabaseEntry* newEntry)
     source.getStringList("EnhanceStatusEffect", names, true, false);
     enhanceStatusEffects.clear();
     for (const std::string& name : names)
-        if (const DatabaseEntry* found = findEntryOrNull(name, DatabaseEntryType::None))
+        if (const DatabaseEntry* found = skillDefinitionFindEntryOrNull(name, DatabaseEntryType::None))
             enhanceStatusEffects.push_back(found);
-    addItemInList = findEntryOrNull(source.getString("AddItemInList"), DatabaseEntryType::None);
+    addItemInList = skillDefinitionFindEntryOrNull(source.getString("AddItemInList"), DatabaseEntryType::None);
 
     source.getStringList("DelaySkillName", delaySkillNames, true, false);
     source.getFloatList("DelaySkillTime", delaySkillTimes, true, false);
@@ -329,9 +329,9 @@ void SkillDefinition::readMonsterKeys(const DatabaseEntry& source)
         std::vector<std::string> names;
         source.getStringList("MonsterArchetype", names, true, false);
         for (const std::string& name : names)
-            if (const DatabaseEntry* found = findEntryOrNull(name, DatabaseEntryType::MonsterArchetype))
+            if (const DatabaseEntry* found = skillDefinitionFindEntryOrNull(name, DatabaseEntryType::MonsterArchetype))
                 monsterArchetypes.push_back(found);
-        monsterType = findEntryOrNull(source.getString("MonsterType"), DatabaseEntryType::MonsterType);
+        monsterType = skillDefinitionFindEntryOrNull(source.getString("MonsterType"), DatabaseEntryType::MonsterType);
         const std::string minRarity = source.getString("MinMonsterRarity");
         minMonsterRarity = minRarity.empty() ? MonsterRarity::Normal : monsterRarityFromName(minRarity);
         const std::string maxRarity = source.getString("MaxMonsterRarity");
@@ -345,7 +345,7 @@ void SkillDefinition::readMonsterKeys(const DatabaseEntry& source)
     source.getStringList("DespawnMonsterType", names, true, false);
     despawnMonsterTypes.clear();
     for (const std::string& name : names)
-        despawnMonsterTypes.push_back(findEntryOrNull(name, DatabaseEntryType::MonsterType));
+        despawnMonsterTypes.push_back(skillDefinitionFindEntryOrNull(name, DatabaseEntryType::MonsterType));
 }
 
 void SkillDefinition::readStatKeys(const DatabaseEntry& source)
@@ -393,7 +393,7 @@ void SkillDefinition::makeStatusEffect(const std::string& name, std::unique_ptr<
         return;
     // A name that finds no entry still makes the effect; it then has no definition.
     effect = maker();
-    effect->setDefinition(findEntryOrNull(name, DatabaseEntryType::None), 1);
+    effect->setDefinition(skillDefinitionFindEntryOrNull(name, DatabaseEntryType::None), 1);
     if (DatabaseEntry* perLevelEntry = effect->getPerLevelEntry())
     {
         perLevelEffect = maker();

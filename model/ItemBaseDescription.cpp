@@ -51,7 +51,7 @@ double percentChange(float fraction)
     return (signedMultiplier(fraction, false) - 1.0f) * 100.0f;
 }
 
-std::string money(int32_t amount)
+std::string descriptionMoney(int32_t amount)
 {
     return formatMoney(amount, true);
 }
@@ -216,7 +216,7 @@ private:
         out += "\n$$GamblePrice$$: ";
         if (unaffordable)
             out += Pop;
-        out += money(price);
+        out += descriptionMoney(price);
     }
 
     void writeUnidentified()
@@ -876,7 +876,7 @@ private:
 
     std::string priceText(int32_t amount) const
     {
-        return paidInCrystals() ? formatString("%d $$Crystals$$", amount) : money(amount);
+        return paidInCrystals() ? formatString("%d $$Crystals$$", amount) : descriptionMoney(amount);
     }
 
     void writePrices()
@@ -886,7 +886,7 @@ private:
         bool showRetail = showSell || !o.repurchaseOffer;
         if (item.crew)
         {
-            out.append("\n$$CrewPayCost$$: ").append(money(item.getCrewPayCost()));
+            out.append("\n$$CrewPayCost$$: ").append(descriptionMoney(item.getCrewPayCost()));
             showSell = true;
             showRetail = true;
         }
@@ -901,12 +901,12 @@ private:
                 if (viewer.isHardcoreMode() && item.isBroken())
                     out += item.crew ? "^c001$$CrewPermanentlyDead$$^c145" : "^c001$$ItemPermanentlyBroken$$^c145";
                 else
-                    out += money(repair);
+                    out += descriptionMoney(repair);
             }
             if (o.showReducePowerLoadCost)
-                out.append("\n$$ReducePowerLoadCost$$: ").append(money(item.getReducePowerLoadCost()));
+                out.append("\n$$ReducePowerLoadCost$$: ").append(descriptionMoney(item.getReducePowerLoadCost()));
             if (o.showIncreaseDurabilityCost)
-                out.append("\n$$IncreaseDurabilityCost$$: ").append(money(item.getIncreaseDurabilityCost()));
+                out.append("\n$$IncreaseDurabilityCost$$: ").append(descriptionMoney(item.getIncreaseDurabilityCost()));
         }
         if (o.showCustomOrderCost)
         {
@@ -914,10 +914,10 @@ private:
             if (item.crew)
                 out += "$$CantCustomOrderCrew$$";
             else if (g_gameSettings)
-                out += money(g_gameSettings->customOrderCost(viewerLevel(), viewerLevel()));
+                out += descriptionMoney(g_gameSettings->customOrderCost(viewerLevel(), viewerLevel()));
         }
         if (o.showEnhanceCost)
-            out.append("\n$$EnhanceItemCost$$: ").append(money(item.getEnhanceCost()));
+            out.append("\n$$EnhanceItemCost$$: ").append(descriptionMoney(item.getEnhanceCost()));
         if (o.repurchaseOffer)
             out.append("\n$$RepurchasePrice$$: ").append(priceText(item.getSellValue()));
         if (showRetail)

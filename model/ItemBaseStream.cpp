@@ -15,7 +15,7 @@
 
 namespace
 {
-constexpr const char* BadItem = "Bad item, erroring out now to prevent character corruption later!";
+constexpr const char* StreamBadItem = "Bad item, erroring out now to prevent character corruption later!";
 // Fewest bits a modifier pair takes in any form: an empty name and a whole-number float.
 constexpr int64_t MinPairBits = 8 + 17;
 
@@ -25,7 +25,7 @@ bool carriesBoarding(bool byName)
     return !byName && g_platform && g_platform->expansionPresent();
 }
 
-DeltaMessage* recordingMessage(BitStream& stream)
+DeltaMessage* streamRecordingMessage(BitStream& stream)
 {
     return stream.isRecordingMessage() ? stream.getMessage() : nullptr;
 }
@@ -43,7 +43,7 @@ bool ItemRecord::read(BitStream& stream, bool byName, int32_t saveVersion)
     seed = stream.readUInt(32);
     identified = stream.readBool();
 
-    DeltaMessage* message = recordingMessage(stream);
+    DeltaMessage* message = streamRecordingMessage(stream);
     const int32_t count = message ? message->readBeginElement() : stream.readInt(32);
     modifiers.clear();
     const bool countFits = count >= 0 && count <= MaxModifiers &&
@@ -104,7 +104,7 @@ void ItemBase::write(BitStream& stream, bool byName) const
         held <= rolled ? static_cast<int32_t>(held)
                        : std::max(static_cast<int32_t>(rolled),
                                   static_cast<int32_t>(held) - std::max(definitionModifierCount(), 0));
-    DeltaMessage* message = recordingMessage(stream);
+    DeltaMessage* message = streamRecordingMessage(stream);
     if (message)
         message->beginElement(count);
     else
@@ -143,7 +143,7 @@ bool ItemBase::read(BitStream& stream, bool byName, int32_t saveVersion, bool fo
     const DatabaseEntryType kind = record.definition ? record.definition->getType() : DatabaseEntryType::Item;
     if (!record.definition || (kind != DatabaseEntryType::Item && kind != DatabaseEntryType::Money))
     {
-        logPrint(LogError, "%s\n", BadItem);
+        logPrint(LogError, "%s\n", StreamBadItem);
         return false;
     }
 

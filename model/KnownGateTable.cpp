@@ -14,12 +14,12 @@ namespace
 {
 constexpr int32_t North = 1; // NeighborDirection
 
-DeltaMessage* recordingMessage(BitStream& stream)
+DeltaMessage* knownGateTableRecordingMessage(BitStream& stream)
 {
     return stream.isRecordingMessage() ? stream.getMessage() : nullptr;
 }
 
-bool refuse(BitStream& stream)
+bool knownGateTableRefuse(BitStream& stream)
 {
     stream.markFailed();
     return false;
@@ -171,9 +171,9 @@ bool KnownGateTable::read(BitStream& stream)
         build();
     const int32_t count = stream.readInt(32);
     if (stream.hasFailed() || count < 0 || count > MaxEntries)
-        return refuse(stream);
+        return knownGateTableRefuse(stream);
     const int64_t entryBits = 2 * int64_t{stream.minIntBits()} + stream.minBoolBits();
-    if (!recordingMessage(stream) && !stream.fitsRemaining(count, entryBits))
+    if (!knownGateTableRecordingMessage(stream) && !stream.fitsRemaining(count, entryBits))
         return false;
 
     std::vector<KnownGate> stored(static_cast<size_t>(count));
@@ -213,7 +213,7 @@ void KnownGateTable::writeActivated(BitStream& stream)
 {
     if (!built)
         build();
-    DeltaMessage* message = recordingMessage(stream);
+    DeltaMessage* message = knownGateTableRecordingMessage(stream);
     if (message)
         message->beginElement(size());
     for (const auto& gate : entries)
@@ -226,7 +226,7 @@ bool KnownGateTable::readActivated(BitStream& stream)
 {
     if (!built)
         build();
-    DeltaMessage* message = recordingMessage(stream);
+    DeltaMessage* message = knownGateTableRecordingMessage(stream);
     const int32_t count = message ? message->readBeginElement() : size();
     const bool countFits = !stream.hasFailed() && count >= 0 && count <= MaxEntries &&
                            (message || stream.fitsRemaining(count, stream.minBoolBits()));
@@ -234,7 +234,7 @@ bool KnownGateTable::readActivated(BitStream& stream)
     {
         if (message)
             message->endChild();
-        return refuse(stream);
+        return knownGateTableRefuse(stream);
     }
     std::vector<bool> flags(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i)

@@ -17,7 +17,7 @@ std::string colorCode(ColorType color)
 }
 
 // The plural ending of a coin count: only where the language appends endings at all.
-std::string pluralEnding(int32_t count)
+std::string moneyTextPluralEnding(int32_t count)
 {
     const bool adds = !g_localizationSystem || g_localizationSystem->addsPluralEnding();
     return adds && count != 1 ? std::string("s") : std::string();
@@ -67,13 +67,13 @@ std::string formatMoneyLong(int32_t amount)
     std::string text;
     if (coins.gold > 0)
         text = formatString("%s%s $$GoldPiece$$%s\n", colorCode(ColorType::Gold).c_str(),
-                            formatIntWithSeparators(coins.gold).c_str(), pluralEnding(coins.gold).c_str());
+                            formatIntWithSeparators(coins.gold).c_str(), moneyTextPluralEnding(coins.gold).c_str());
     if (coins.silver > 0)
         appendFormat(text, "%s%s $$SilverPiece$$%s\n", colorCode(ColorType::Silver).c_str(),
-                     formatIntWithSeparators(coins.silver).c_str(), pluralEnding(coins.silver).c_str());
+                     formatIntWithSeparators(coins.silver).c_str(), moneyTextPluralEnding(coins.silver).c_str());
     if (coins.copper > 0 || (coins.silver == 0 && coins.gold == 0))
         appendFormat(text, "%s%s $$CopperPiece$$%s", colorCode(ColorType::Copper).c_str(),
-                     formatIntWithSeparators(coins.copper).c_str(), pluralEnding(coins.copper).c_str());
+                     formatIntWithSeparators(coins.copper).c_str(), moneyTextPluralEnding(coins.copper).c_str());
     text += colorCode(ColorType::Pop);
     return text;
 }

@@ -14,7 +14,7 @@ constexpr bool Plain = false;
 
 // The writer and the reader of one field kind each: the layout below names the kind and the
 // message flag of every field once.
-struct Writer
+struct PlayerServerRecordWriter
 {
     BitStream& stream;
     void i32(int32_t& value, bool flag) { stream.writeInt(32, value, flag); }
@@ -51,7 +51,7 @@ struct Writer
     }
 };
 
-struct Reader
+struct PlayerServerRecordReader
 {
     BitStream& stream;
     void i32(int32_t& value, bool) { value = stream.readInt(32); }
@@ -73,7 +73,7 @@ struct Reader
 };
 
 template <class Io>
-bool transfer(Io& io, PlayerServerRecord& r)
+bool playerServerRecordTransfer(Io& io, PlayerServerRecord& r)
 {
     io.i32(r.entityNumber, Flagged);
     io.text(r.model, Flagged);
@@ -119,7 +119,7 @@ bool transfer(Io& io, PlayerServerRecord& r)
 }
 }
 
-using namespace CharacterStat;
+using enum CharacterStat::Value;
 const std::array<int16_t, PlayerServerRecord::SheetCount> PlayerServerRecord::sheetStats = {
     BaseStrength, BaseDexterity, BaseVitality, BaseIntelligence, BaseSpirit, BaseCaptain, Strength, Dexterity,
     Vitality, Intelligence, Spirit, Captain, PowerRising, Stamina, MaxStamina, Xp, XpNeeded, XpDebt, Attack,
@@ -135,14 +135,14 @@ const std::array<int16_t, PlayerServerRecord::SheetCount> PlayerServerRecord::sh
 
 void PlayerServerRecord::write(BitStream& stream)
 {
-    Writer writer{stream};
-    transfer(writer, *this);
+    PlayerServerRecordWriter writer{stream};
+    playerServerRecordTransfer(writer, *this);
 }
 
 bool PlayerServerRecord::read(BitStream& stream)
 {
-    Reader reader{stream};
-    if (!transfer(reader, *this) || stream.hasFailed())
+    PlayerServerRecordReader reader{stream};
+    if (!playerServerRecordTransfer(reader, *this) || stream.hasFailed())
     {
         stream.markFailed();
         return false;

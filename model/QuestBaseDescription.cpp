@@ -20,7 +20,7 @@ std::string emptyParamToken(const std::string& key)
     return makeLocKeyFromParams(key, paramBlockFormat(""));
 }
 
-bool isSpecialRarity(const MonsterType* monster)
+bool descriptionIsSpecialRarity(const MonsterType* monster)
 {
     return monster &&
            (monster->getRarity() == MonsterRarity::Unique || monster->getRarity() == MonsterRarity::Legend);
@@ -39,7 +39,7 @@ std::string QuestBase::killSentence() const
     if (questType != QuestType::Boss)
         text += formatString("%d ", requiredCount);
     text += monsterName(requiredCount, true);
-    if (isSpecialRarity(monsterType))
+    if (descriptionIsSpecialRarity(monsterType))
         text += formatString(" (%s)", monsterType->baseName.c_str());
     return text + ".";
 }
@@ -51,7 +51,7 @@ std::string QuestBase::buildTargetLine(const QuestTarget& target) const
     std::string text = "$$Kill$$ ";
     if (target.required >= 2)
         text += formatString("%d ", target.required);
-    if (isSpecialRarity(monster))
+    if (descriptionIsSpecialRarity(monster))
     {
         const size_t rarity = static_cast<size_t>(monster->getRarity());
         text += (g_gameSettings ? g_gameSettings->monsterColor[rarity].code : std::string()) + name + "^c145";
@@ -59,7 +59,7 @@ std::string QuestBase::buildTargetLine(const QuestTarget& target) const
     else
         text += name;
     text += pluralEnding(target.required);
-    if (isSpecialRarity(monster))
+    if (descriptionIsSpecialRarity(monster))
         text += formatString(" (%s)", monster->baseName.c_str());
     if (target.killed >= 1)
     {

@@ -18,7 +18,7 @@
 
 namespace
 {
-constexpr int32_t QuestStream = 3;
+constexpr int32_t NamesQuestStream = 3;
 constexpr const char* ColorPop = "^c145";
 constexpr const char* ColorLevel = "^c002";
 
@@ -39,7 +39,7 @@ std::string monsterColorCode(int32_t rarity)
     return g_gameSettings->monsterColor[static_cast<size_t>(rarity)].code;
 }
 
-bool isSpecialRarity(int32_t rarity)
+bool namesIsSpecialRarity(int32_t rarity)
 {
     return rarity == MonsterRarity::Unique || rarity == MonsterRarity::Legend;
 }
@@ -104,7 +104,7 @@ void QuestBase::monsterDisplayName(const MonsterType* monster, std::string& text
         return;
     const int32_t rarity = monster->getRarity();
     const bool boss = type == QuestType::Boss;
-    const bool colored = withRarity && (boss || isSpecialRarity(rarity));
+    const bool colored = withRarity && (boss || namesIsSpecialRarity(rarity));
     if (colored)
         text += monsterColorCode(boss ? BossRarity : rarity);
     if (plural && count >= 2 && !monster->pluralName.empty())
@@ -117,7 +117,7 @@ void QuestBase::monsterDisplayName(const MonsterType* monster, std::string& text
     }
     if (colored)
         text += ColorPop;
-    if (withAddition && !boss && isSpecialRarity(rarity) && !monster->baseName.empty())
+    if (withAddition && !boss && namesIsSpecialRarity(rarity) && !monster->baseName.empty())
         text += makeLocKey("MonsterTypeAddition", "%s %s", articleFor(monster->baseName).c_str(),
                            monster->baseName.c_str());
 }
@@ -341,8 +341,8 @@ uint32_t QuestBase::seedTextStream() const
 {
     if (!g_randomSystem)
         return 0;
-    const uint32_t saved = g_randomSystem->getState(QuestStream);
-    g_randomSystem->setState(QuestStream, nameSeeds[0]);
+    const uint32_t saved = g_randomSystem->getState(NamesQuestStream);
+    g_randomSystem->setState(NamesQuestStream, nameSeeds[0]);
     return saved;
 }
 
@@ -353,6 +353,6 @@ std::string QuestBase::recruitClassName() const
     const uint32_t saved = seedTextStream();
     std::string name = g_gameSettings->getCharacterClassDisplayName(0, false);
     if (g_randomSystem)
-        g_randomSystem->setState(QuestStream, saved);
+        g_randomSystem->setState(NamesQuestStream, saved);
     return name;
 }

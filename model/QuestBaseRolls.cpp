@@ -20,16 +20,16 @@
 
 namespace
 {
-constexpr int32_t QuestStream = 3;
+constexpr int32_t RollsQuestStream = 3;
 
-int32_t uniformInt(int32_t lo, int32_t hi)
+int32_t rollsUniformInt(int32_t lo, int32_t hi)
 {
-    return g_randomSystem ? g_randomSystem->randomIntRange(lo, hi, QuestStream) : lo;
+    return g_randomSystem ? g_randomSystem->randomIntRange(lo, hi, RollsQuestStream) : lo;
 }
 
 float uniformFloat(float lo, float hi)
 {
-    return g_randomSystem ? g_randomSystem->randomFloatRange(lo, hi, QuestStream) : lo;
+    return g_randomSystem ? g_randomSystem->randomFloatRange(lo, hi, RollsQuestStream) : lo;
 }
 
 float spawnChanceOf(const MonsterType* monster)
@@ -109,7 +109,7 @@ void QuestBase::spawnChanceRange(const MonsterType* monster, int32_t& lo, int32_
 
 void QuestBase::addReward(int32_t count, int32_t rarity)
 {
-    const int32_t roll = uniformInt(scaledCount(definition->xpMinRewardPerMonster, count),
+    const int32_t roll = rollsUniformInt(scaledCount(definition->xpMinRewardPerMonster, count),
                                     scaledCount(definition->xpMaxRewardPerMonster, count));
     xpReward = addClamped(xpReward, truncateToInt(xpMultiplierOf(rarity) * static_cast<float>(roll)));
     const float money = averageMoney(level) * static_cast<float>(count);
@@ -134,8 +134,8 @@ void QuestBase::rollRewards(int32_t rarity)
 // The count of an item quest and its rewards, assigned rather than added and without a rarity.
 void QuestBase::rollItemCount(int32_t lo, int32_t hi)
 {
-    requiredCount = uniformInt(lo, hi);
-    xpReward = uniformInt(scaledCount(definition->xpMinRewardPerMonster, requiredCount),
+    requiredCount = rollsUniformInt(lo, hi);
+    xpReward = rollsUniformInt(scaledCount(definition->xpMinRewardPerMonster, requiredCount),
                           scaledCount(definition->xpMaxRewardPerMonster, requiredCount));
     const float money = averageMoney(level) * static_cast<float>(requiredCount);
     moneyReward = truncateToInt(
@@ -148,7 +148,7 @@ void QuestBase::setupFromDefinition(bool /*restoring*/)
 {
     if (level == -1 || !definition || aborted || !g_randomSystem)
         return;
-    g_randomSystem->setState(QuestStream, seed);
+    g_randomSystem->setState(RollsQuestStream, seed);
     if (questType == QuestType::Boss)
         rollRewards(BossRarity);
 
@@ -163,7 +163,7 @@ void QuestBase::setupFromDefinition(bool /*restoring*/)
     case QuestType::KillCovenantMember:
     {
         getCountRange(lo, hi);
-        requiredCount = uniformInt(lo, hi);
+        requiredCount = rollsUniformInt(lo, hi);
         // A missing (0) multiplier leaves the count alone, as 1 does: scaling by it would ask
         // for no kills at all.
         const float mult = definition->dungeonCountMult;
@@ -184,7 +184,7 @@ void QuestBase::setupFromDefinition(bool /*restoring*/)
         requiredCount = 1;
         rollRewards(0);
         spawnChanceRange(monsterType, lo, hi);
-        requiredCount = uniformInt(lo, hi);
+        requiredCount = rollsUniformInt(lo, hi);
         break;
     case QuestType::UniqueMonsterSpotted:
     case QuestType::Assassin:
@@ -255,14 +255,14 @@ void QuestBase::setupFromDefinition(bool /*restoring*/)
         rollItemCount(lo, hi);
         break;
     case QuestType::ClearLevel:
-        requiredCount = uniformInt(definition->minCount, definition->maxCount);
+        requiredCount = rollsUniformInt(definition->minCount, definition->maxCount);
         rollRewards(0);
         break;
     case QuestType::MonsterQuest:
         if (!targets.empty())
         {
             spawnChanceRange(targets[0].monsterType, lo, hi);
-            targets[0].required = uniformInt(lo, hi);
+            targets[0].required = rollsUniformInt(lo, hi);
         }
         if (targets.size() > 1)
             targets[1].required = 0;

@@ -14,12 +14,12 @@
 
 namespace
 {
-DeltaMessage* recordingMessage(BitStream& stream)
+DeltaMessage* baseStreamRecordingMessage(BitStream& stream)
 {
     return stream.isRecordingMessage() ? stream.getMessage() : nullptr;
 }
 
-DatabaseEntryId idOf(const DatabaseEntry* entry)
+DatabaseEntryId streamIdOf(const DatabaseEntry* entry)
 {
     return entry ? entry->id() : -1;
 }
@@ -50,7 +50,7 @@ void QuestBase::write(BitStream& stream, bool isSave) const
     stream.writeInt(32, level);
     stream.writeUInt(32, seed);
     stream.writeInt(32, progress);
-    writeEntryReference(stream, idOf(getDefinitionEntry()), isSave);
+    writeEntryReference(stream, streamIdOf(getDefinitionEntry()), isSave);
     startTime.write(stream);
     stream.writeInt(32, questId);
     stream.writeBool(failed);
@@ -74,10 +74,10 @@ void QuestBase::write(BitStream& stream, bool isSave) const
     }
     else
         writeMonsterTypeReference(monsterType, stream, false);
-    writeEntryReference(stream, idOf(questItem), isSave);
-    writeEntryReference(stream, idOf(sellItem), isSave);
+    writeEntryReference(stream, streamIdOf(questItem), isSave);
+    writeEntryReference(stream, streamIdOf(sellItem), isSave);
 
-    DeltaMessage* message = recordingMessage(stream);
+    DeltaMessage* message = baseStreamRecordingMessage(stream);
     const int32_t count = static_cast<int32_t>(targets.size());
     if (message)
         message->beginElement(count);
@@ -93,10 +93,10 @@ void QuestBase::write(BitStream& stream, bool isSave) const
 
     if (!isSave)
         stream.writeBool(waveFlag);
-    writeEntryReference(stream, idOf(parentDefinition ? parentDefinition->getEntry() : nullptr), isSave);
-    writeEntryReference(stream, idOf(parentSubjectEntry), isSave);
+    writeEntryReference(stream, streamIdOf(parentDefinition ? parentDefinition->getEntry() : nullptr), isSave);
+    writeEntryReference(stream, streamIdOf(parentSubjectEntry), isSave);
     stream.writeUInt(32, parentSubjectNameSeed);
-    writeEntryReference(stream, idOf(parentSubjectCovenant ? parentSubjectCovenant->getEntry() : nullptr), isSave);
+    writeEntryReference(stream, streamIdOf(parentSubjectCovenant ? parentSubjectCovenant->getEntry() : nullptr), isSave);
     if (isSave)
         stream.writeBool(seen);
 }
@@ -136,7 +136,7 @@ bool QuestStateRecord::read(BitStream& stream, bool isSave, int32_t saveVersion)
     questItem = readEntryReference(stream, isSave);
     sellItem = readEntryReference(stream, isSave);
 
-    DeltaMessage* message = recordingMessage(stream);
+    DeltaMessage* message = baseStreamRecordingMessage(stream);
     const int32_t count = message ? message->readBeginElement() : stream.readInt(32);
     // A count is checked before it sizes anything: a damaged record must not allocate at will.
     if (stream.hasFailed() || count < 0 || count > QuestBase::MaxTargets)

@@ -23,7 +23,7 @@
 
 namespace
 {
-constexpr const char* Pop = "^c145";
+constexpr const char* TextPop = "^c145";
 constexpr const char* Unmet = "^c001";
 constexpr const char* Met = "^c002";
 
@@ -42,7 +42,7 @@ const char* damageTypeName(int32_t type)
     return type >= 0 && type < DamageType::Count ? damageTypeNames[type] : "";
 }
 
-double percentChange(float fraction)
+double textPercentChange(float fraction)
 {
     return (signedMultiplier(fraction, false) - 1.0f) * 100.0f;
 }
@@ -57,7 +57,7 @@ int32_t userLevelOf(const IntArray& stats)
     return stats.get(CharacterStat::Level);
 }
 
-bool isTreeSkill(const SkillDefinition& definition)
+bool textIsTreeSkill(const SkillDefinition& definition)
 {
     return definition.getStatRequirement() == CharacterStat::None;
 }
@@ -264,7 +264,7 @@ void skillDescription(const SkillDefinition& definition, const IntArray& stats, 
     }
 
     if (level < 1)
-        out += std::string(Unmet) + "$$DontHaveThisSkill$$\n" + Pop;
+        out += std::string(Unmet) + "$$DontHaveThisSkill$$\n" + TextPop;
     else if (!compact)
         appendFormat(out, "$$AtCurrentSkillLevel$$ (%d)\n", level);
     skillLevelDetails(definition, level, stats, characterClass, item, out);
@@ -284,7 +284,7 @@ void skillDescription(const SkillDefinition& definition, const IntArray& stats, 
     else
     {
         out += "^c061\n$$SkillMaxed$$";
-        out += Pop;
+        out += TextPop;
     }
     skillNextPointCostText(treeStat, definition, stats, isCrew, out);
 }
@@ -332,7 +332,7 @@ void skillLevelDetails(const SkillDefinition& definition, int32_t level, const I
         }
         const float mult = definition.getStatMult(s, multiplierLevel);
         if (mult != 0.0f)
-            appendFormat(out, "%+.0f%% %s\n", percentChange(mult), statToken(s).c_str());
+            appendFormat(out, "%+.0f%% %s\n", textPercentChange(mult), statToken(s).c_str());
     }
 
     for (int32_t d = 0; d < SkillDefinition::DynamicStatCount; ++d)
@@ -353,14 +353,14 @@ void skillLevelDetails(const SkillDefinition& definition, int32_t level, const I
         }
         const float mult = definition.getDynamicStatMult(level, d);
         if (mult != 0.0f)
-            appendFormat(out, "%+.0f%% %s\n", percentChange(mult), name.c_str());
+            appendFormat(out, "%+.0f%% %s\n", textPercentChange(mult), name.c_str());
         const float defending = definition.getDefendingDynamicStatChange(level, d);
         if (defending > 0.0f)
             out += makeLocKey("XPercentLessChanceOfEnemyStat", "%.1f %s", static_cast<double>(defending), name.c_str()) +
                    "\n";
         const float defendingMult = definition.getDefendingDynamicStatMult(level, d);
         if (defendingMult != 0.0f)
-            out += makeLocKey("XChanceOfEnemyStat", "%+.0f%% %s", percentChange(defendingMult), name.c_str()) + "\n";
+            out += makeLocKey("XChanceOfEnemyStat", "%+.0f%% %s", textPercentChange(defendingMult), name.c_str()) + "\n";
     }
 
     const float all = definition.getDamageMultAll(level);
@@ -370,12 +370,12 @@ void skillLevelDetails(const SkillDefinition& definition, int32_t level, const I
         {
             const float mult = definition.getDamageMult(level, t);
             if (mult != 0.0f)
-                out += makeLocKey("PercentDamageType", "%+.0f%% $$%s$$", percentChange(mult), damageTypeNames[t]) + "\n";
+                out += makeLocKey("PercentDamageType", "%+.0f%% $$%s$$", textPercentChange(mult), damageTypeNames[t]) + "\n";
         }
     }
     else
     {
-        appendFormat(out, "%+.0f%% $$damage$$\n", percentChange(all));
+        appendFormat(out, "%+.0f%% $$damage$$\n", textPercentChange(all));
     }
     const float rage = definition.getExtraDamagePerRage(level);
     if (rage > 0.0f)
@@ -478,7 +478,7 @@ void skillRequiredLevelText(const SkillDefinition& definition, const IntArray& s
         out += Unmet;
     appendFormat(out, "\n$$RequiresLevel$$ %d\n", required);
     if (below)
-        out += Pop;
+        out += TextPop;
 }
 
 void skillNextPointCostText(int32_t treeStat, const SkillDefinition& definition, const IntArray& stats, bool isCrew,
@@ -500,14 +500,14 @@ void skillNextPointCostText(int32_t treeStat, const SkillDefinition& definition,
         const bool plural = !g_localizationSystem || g_localizationSystem->addsPluralEnding();
         if (driving == CharacterStat::Level && plural && missing != 1)
             cost += "s";
-        cost += Pop;
+        cost += TextPop;
     }
     else
     {
         const int32_t points = clampToInt(static_cast<int64_t>(level) * v.costIncreasePerLevel + v.baseCost);
         cost += stats.get(CharacterStat::SkillPointsLeft) >= points ? Met : Unmet;
         appendFormat(cost, "\n  $$SkillPoints$$: %d", points);
-        cost += Pop;
+        cost += TextPop;
         if (!isCrew)
         {
             const int32_t money = floorToInt(static_cast<float>(points) * trainingValue());
@@ -515,7 +515,7 @@ void skillNextPointCostText(int32_t treeStat, const SkillDefinition& definition,
             {
                 cost += stats.get(CharacterStat::Money) >= money ? Met : Unmet;
                 appendFormat(cost, "\n  $$Money$$: %s", formatMoney(money, false).c_str());
-                cost += Pop;
+                cost += TextPop;
             }
         }
     }
@@ -529,11 +529,11 @@ void skillDecreaseCostText(const SkillDefinition& definition, const IntArray& st
     const SkillDefinitionValues& v = definition.getValues();
     const int32_t level = skillLevelFromStats(definition, stats, treeStat);
     const int32_t points =
-        isTreeSkill(definition) ? clampToInt((static_cast<int64_t>(level) - 1) * v.costIncreasePerLevel + v.baseCost) : 0;
+        textIsTreeSkill(definition) ? clampToInt((static_cast<int64_t>(level) - 1) * v.costIncreasePerLevel + v.baseCost) : 0;
     out += "$$CostToDecrease$$:";
     const int32_t money = clampToInt(3 * static_cast<int64_t>(floorToInt(trainingValue() * static_cast<float>(points))));
     out += stats.get(CharacterStat::Money) >= money ? Met : Unmet;
     appendFormat(out, "\n  $$Money$$: %s", formatMoney(money, false).c_str());
-    out += Pop;
+    out += TextPop;
     appendFormat(out, "\n  $$SkillPointsRegained$$: %d", points);
 }

@@ -19,7 +19,7 @@ namespace
 using S = StatusEffectBase;
 using OwnInt = OwnIntField<S>;
 using OwnFloat = OwnFloatField<S>;
-using Enum = EnumField<S>;
+using StatusEffectBaseEnum = EnumField<S>;
 
 // The plain keys of a definition in the order they are read. Stat arrays, the strength left, the
 // effect models, the aura and the success effect follow in the steps of initFromDatabase.
@@ -30,7 +30,7 @@ const MixedKeyRow<S> leadingRows[] = {
     {"HealthChange", OwnFloat{&S::healthChange}},
     {"HealthChangeInflation", OwnFloat{&S::healthChangeInflation}},
     {"HealthChangePercent", OwnFloat{&S::healthChangePercent}},
-    {"DamageType", Enum{&S::damageType, &damageTypeFromName}},
+    {"DamageType", StatusEffectBaseEnum{&S::damageType, &damageTypeFromName}},
     {"DamageOthersRange", OwnFloat{&S::damageOthersRange}},
     {"PowerChange", OwnFloat{&S::powerChange}},
     {"PowerChangePercent", OwnFloat{&S::powerChangePercent}},
@@ -41,11 +41,11 @@ const MixedKeyRow<S> leadingRows[] = {
     {"BasicRegen", &S::basicRegen},
     {"Public", &S::isPublic},
     {"Forever", &S::forever},
-    {"EffectType", Enum{&S::effectType, &statusEffectTypeFromName}},
+    {"EffectType", StatusEffectBaseEnum{&S::effectType, &statusEffectTypeFromName}},
     {"CombinedStatusEffect", &S::combinedStatusEffect},
     {"GroupName", &S::groupName},
-    {"StatusType", Enum{&S::statusType, &statusTypeFromName}},
-    {"RemoveOnEvent", Enum{&S::removeOnEvent, &simpleEventFromName}},
+    {"StatusType", StatusEffectBaseEnum{&S::statusType, &statusTypeFromName}},
+    {"RemoveOnEvent", StatusEffectBaseEnum{&S::removeOnEvent, &simpleEventFromName}},
     {"MustFocus", &S::mustFocus},
     {"MustPartiallyFocus", &S::mustPartiallyFocus},
     {"MustRemainUnknown", &S::mustRemainUnknown},
@@ -186,7 +186,7 @@ const ComposedKeys& composedKeys()
     return keys;
 }
 
-int32_t truncated(float value)
+int32_t statusEffectBaseTruncated(float value)
 {
     return value < 0.0f ? ceilToInt(value) : floorToInt(value);
 }
@@ -301,7 +301,7 @@ void StatusEffectBase::readStatArrays()
     for (int32_t s = 0; s < StatCount; ++s)
     {
         statChange.add(s, getInt(keys.statChange[static_cast<size_t>(s)]));
-        statMult.add(s, truncated(getFloat(keys.statMult[static_cast<size_t>(s)]) * 1000.0f));
+        statMult.add(s, statusEffectBaseTruncated(getFloat(keys.statMult[static_cast<size_t>(s)]) * 1000.0f));
     }
     for (size_t d = 0; d < static_cast<size_t>(DynamicStatCount); ++d)
     {

@@ -20,15 +20,14 @@
 
 namespace
 {
-using S = StatusEffectBase;
 
 // Durations are shown in words, a whole number when within 0.05 of one.
-std::string duration(float seconds)
+std::string statusEffectBaseTextDuration(float seconds)
 {
     return formatDuration(seconds, false, 0.05f, 0.0f);
 }
 
-std::string statToken(int32_t stat)
+std::string statusEffectBaseTextStatToken(int32_t stat)
 {
     return makeLocKey(characterStatNames[stat]);
 }
@@ -39,7 +38,7 @@ std::string dynamicStatToken(int32_t stat)
 }
 
 // The change in percent of a signed fraction: +1 doubles (+100), -1 halves (-50).
-double percentChange(float fraction)
+double statusEffectBaseTextPercentChange(float fraction)
 {
     return (signedMultiplier(fraction, false) - 1.0f) * 100.0f;
 }
@@ -49,27 +48,27 @@ double percentChange(float fraction)
 class AtLevel
 {
 public:
-    AtLevel(const S& own, const S* perLevel, int32_t level) : own(own), perLevel(level >= 2 ? perLevel : nullptr)
+    AtLevel(const StatusEffectBase& own, const StatusEffectBase* perLevel, int32_t level) : own(own), perLevel(level >= 2 ? perLevel : nullptr)
     {
         steps = static_cast<int64_t>(level) - 1;
     }
 
-    float of(float S::*field) const
+    float of(float StatusEffectBase::*field) const
     {
         return perLevel ? own.*field + static_cast<float>(steps) * (perLevel->*field) : own.*field;
     }
-    int32_t of(int32_t S::*field) const { return add(own.*field, perLevel ? perLevel->*field : 0); }
+    int32_t of(int32_t StatusEffectBase::*field) const { return add(own.*field, perLevel ? perLevel->*field : 0); }
     int32_t stat(int32_t index) const
     {
         return add(own.statChange.get(index), perLevel ? perLevel->statChange.get(index) : 0);
     }
-    float dynamic(std::vector<float> S::*table, int32_t index) const
+    float dynamic(std::vector<float> StatusEffectBase::*table, int32_t index) const
     {
         const float value = (own.*table)[static_cast<size_t>(index)];
         return perLevel ? value + static_cast<float>(steps) * (perLevel->*table)[static_cast<size_t>(index)] : value;
     }
     template <size_t N>
-    int32_t damage(std::array<int32_t, N> S::*table, int32_t type) const
+    int32_t damage(std::array<int32_t, N> StatusEffectBase::*table, int32_t type) const
     {
         return add((own.*table)[static_cast<size_t>(type)], perLevel ? (perLevel->*table)[static_cast<size_t>(type)] : 0);
     }
@@ -82,8 +81,8 @@ private:
             std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
     }
 
-    const S& own;
-    const S* perLevel; // null below level 2
+    const StatusEffectBase& own;
+    const StatusEffectBase* perLevel; // null below level 2
     int64_t steps = 0;
 };
 }
@@ -102,12 +101,12 @@ void StatusEffectBase::describeAt(std::string& out, const StatusEffectBase* perL
     const std::string powerName = characterClass ? characterClass->getValues().powerName : std::string("$$Power$$");
 
     // ---- header ----
-    float total = at.of(&S::totalTime);
+    float total = at.of(&StatusEffectBase::totalTime);
     if (total > 0.0f && !forever)
     {
         if (strengthTime > 0.0f)
-            total = total * strengthFactor(at.of(&S::strengthTime), targetLevel);
-        appendFormat(out, "$$Duration$$: %s", duration(total).c_str());
+            total = total * strengthFactor(at.of(&StatusEffectBase::strengthTime), targetLevel);
+        appendFormat(out, "$$Duration$$: %s", statusEffectBaseTextDuration(total).c_str());
         if (strengthTime > 0.0f)
         {
             out += " (";
@@ -117,7 +116,7 @@ void StatusEffectBase::describeAt(std::string& out, const StatusEffectBase* perL
         out += "\n";
         const float left = getTimeLeft();
         if (left > 0.0f)
-            appendFormat(out, "$$TimeLeft$$: %s\n", duration(left).c_str());
+            appendFormat(out, "$$TimeLeft$$: %s\n", statusEffectBaseTextDuration(left).c_str());
     }
     if (!desc.empty())
     {
@@ -127,7 +126,7 @@ void StatusEffectBase::describeAt(std::string& out, const StatusEffectBase* perL
             return;
     }
 
-    const float tick = at.of(&S::tickTime);
+    const float tick = at.of(&StatusEffectBase::tickTime);
     const float ticks = tick > 0.0f ? std::floor(total / tick) : 0.0f;
 
     // ---- detail lines ----
@@ -143,7 +142,7 @@ void StatusEffectBase::describeAt(std::string& out, const StatusEffectBase* perL
         {
             if (item)
                 item->appendHighlightStart(s, out, true, false);
-            const std::string name = statToken(s);
+            const std::string name = statusEffectBaseTextStatToken(s);
             if (s >= CharacterStat::ExtraMoney && s <= CharacterStat::MagicChance)
                 appendFormat(out, "%+d%% %s\n", change, name.c_str());
             else if (s == CharacterStat::HealthRegen || s == CharacterStat::ShieldsRegen || s == CharacterStat::ArmorRegen)
@@ -160,7 +159,7 @@ void StatusEffectBase::describeAt(std::string& out, const StatusEffectBase* perL
             const int32_t perMult = perLevelEffect ? perLevelEffect->statMult.get(s) : 0;
             if (perLevelEffect && level >= 2 && perMult != 0)
                 mult = mult + static_cast<float>(int64_t(level) - 1) * (static_cast<float>(perMult) / 1000.0f);
-            appendFormat(out, "%+.0f%% %s\n", percentChange(mult), statToken(s).c_str());
+            appendFormat(out, "%+.0f%% %s\n", statusEffectBaseTextPercentChange(mult), statusEffectBaseTextStatToken(s).c_str());
         }
     }
 
@@ -170,7 +169,7 @@ void StatusEffectBase::describeAt(std::string& out, const StatusEffectBase* perL
         const std::string name = dynamicStatToken(d);
         if (dynamicStatChange[i] != 0.0f)
         {
-            const double value = at.dynamic(&S::dynamicStatChange, d);
+            const double value = at.dynamic(&StatusEffectBase::dynamicStatChange, d);
             if (d == DynamicCharacterStat::PopulationGrowth)
                 appendFormat(out, "%+.2f%% %s", value, name.c_str());
             else if (d == DynamicCharacterStat::SkillDamage)
@@ -184,7 +183,7 @@ void StatusEffectBase::describeAt(std::string& out, const StatusEffectBase* perL
             std::string shownName = name;
             if (d == DynamicCharacterStat::PowerGainMult && characterClass)
                 shownName = powerName + " $$Gain$$";
-            double shown = percentChange(at.dynamic(&S::dynamicStatMult, d));
+            double shown = statusEffectBaseTextPercentChange(at.dynamic(&StatusEffectBase::dynamicStatMult, d));
             // Being noticed less is the good side of an escape.
             if (d == DynamicCharacterStat::EscapeNotice)
                 shown = -shown;
@@ -193,15 +192,15 @@ void StatusEffectBase::describeAt(std::string& out, const StatusEffectBase* perL
         if (defendingDynamicStatChange[i] > 0.0f)
         {
             out += makeLocKey("XChanceOfDynamicStat", "%.1f%% %s",
-                              static_cast<double>(at.dynamic(&S::defendingDynamicStatChange, d)), name.c_str());
+                              static_cast<double>(at.dynamic(&StatusEffectBase::defendingDynamicStatChange, d)), name.c_str());
             out += "\n";
         }
         if (defendingDynamicStatMult[i] != 0.0f)
-            appendFormat(out, "%+.0f%% %s\n", percentChange(at.dynamic(&S::defendingDynamicStatMult, d)), name.c_str());
+            appendFormat(out, "%+.0f%% %s\n", statusEffectBaseTextPercentChange(at.dynamic(&StatusEffectBase::defendingDynamicStatMult, d)), name.c_str());
     }
 
     // Health over time; the inflation of the levels above the first scales each tick.
-    float health = at.of(&S::healthChange);
+    float health = at.of(&StatusEffectBase::healthChange);
     const float inflation = perLevelEffect && level >= 2 && health != 0.0f
                                 ? static_cast<float>(int64_t(level) - 1) * perLevelEffect->healthChangeInflation
                                 : healthChangeInflation;
@@ -210,9 +209,9 @@ void StatusEffectBase::describeAt(std::string& out, const StatusEffectBase* perL
     {
         if (damageType != DamageType::Physical)
             out += makeLocKey("XDamageEveryYTypeZ", "%.1f %s $$%s$$", static_cast<double>(-health),
-                              duration(tick).c_str(), damageTypeNames[damageType]);
+                              statusEffectBaseTextDuration(tick).c_str(), damageTypeNames[damageType]);
         else
-            out += makeLocKey("XDamageEveryY", "%.1f %s", static_cast<double>(-health), duration(tick).c_str());
+            out += makeLocKey("XDamageEveryY", "%.1f %s", static_cast<double>(-health), statusEffectBaseTextDuration(tick).c_str());
         out += "\n";
     }
     else if (health > 0.0f)
@@ -220,7 +219,7 @@ void StatusEffectBase::describeAt(std::string& out, const StatusEffectBase* perL
         if (forever)
             out += makeLocKey("XHealthEachSecond", "+%.1f", static_cast<double>(health));
         else
-            out += makeLocKey("XHealthOverY", "+%.1f %s", static_cast<double>(ticks * health), duration(total).c_str());
+            out += makeLocKey("XHealthOverY", "+%.1f %s", static_cast<double>(ticks * health), statusEffectBaseTextDuration(total).c_str());
         out += "\n";
     }
     if (healthChangePercent != 0.0f && tick > 0.0f)
@@ -235,31 +234,31 @@ void StatusEffectBase::describeAt(std::string& out, const StatusEffectBase* perL
         out += makeLocKey("RegeneratesArmorPlatingPerSecond", "%.1f%%",
                           static_cast<double>(armorPlatingChangePercent * 100.0f / tick)) +
                "\n";
-    const float steal = at.of(&S::lifeSteal);
+    const float steal = at.of(&StatusEffectBase::lifeSteal);
     if (steal > 0.0f)
         appendFormat(out, "%.0f%% $$LifeStolenPerHit$$\n", static_cast<double>(steal * 100.0f));
 
-    const float power = at.of(&S::powerChange);
+    const float power = at.of(&StatusEffectBase::powerChange);
     if (power != 0.0f)
     {
         if (forever)
             out += makeLocKey("XPowerEveryY", "%.1f %s %s", static_cast<double>(power), powerName.c_str(),
-                              duration(tickTime).c_str());
+                              statusEffectBaseTextDuration(tickTime).c_str());
         else
             out += makeLocKey("XPowerOverY", "%.1f %s %s", static_cast<double>(ticks * power), powerName.c_str(),
-                              duration(total).c_str());
+                              statusEffectBaseTextDuration(total).c_str());
         out += "\n";
     }
     // A share of a maximum per tick, shown per second; the share is the effect's own.
     struct PercentLine
     {
-        float S::*field;
+        float StatusEffectBase::*field;
         const char* regenerates;
         const char* drains;
     };
     static constexpr PercentLine percentLines[] = {
-        {&S::powerChangePercent, "RegeneratesPowerPerSecond", "DrainsPowerPerSecond"},
-        {&S::shieldsChangePercent, "RegeneratesShieldsPerSecond", "DrainsShieldsPerSecond"},
+        {&StatusEffectBase::powerChangePercent, "RegeneratesPowerPerSecond", "DrainsPowerPerSecond"},
+        {&StatusEffectBase::shieldsChangePercent, "RegeneratesShieldsPerSecond", "DrainsShieldsPerSecond"},
     };
     for (const PercentLine& line : percentLines)
     {
@@ -272,17 +271,17 @@ void StatusEffectBase::describeAt(std::string& out, const StatusEffectBase* perL
             out += makeLocKey(line.drains, "%.1f%%", static_cast<double>(value * -100.0f / tick));
         out += "\n";
     }
-    const float stamina = at.of(&S::staminaChange);
+    const float stamina = at.of(&StatusEffectBase::staminaChange);
     if (stamina != 0.0f)
-        out += makeLocKey("XStaminaOverY", "%.1f %s", static_cast<double>(ticks * stamina), duration(total).c_str()) +
+        out += makeLocKey("XStaminaOverY", "%.1f %s", static_cast<double>(ticks * stamina), statusEffectBaseTextDuration(total).c_str()) +
                "\n";
-    const int32_t leech = at.of(&S::powerLeechPerHit);
+    const int32_t leech = at.of(&StatusEffectBase::powerLeechPerHit);
     if (leech != 0)
         out += makeLocKey("LeachesXPowerPerHit", "%d %s", leech, powerName.c_str()) + "\n";
-    const int32_t onHit = at.of(&S::damageOnHit);
+    const int32_t onHit = at.of(&StatusEffectBase::damageOnHit);
     if (onHit != 0)
         out += makeLocKey("CausesXDamageEachTimeHit", "%d", onHit) + "\n";
-    const float onHitPercent = at.of(&S::damageOnHitPercent);
+    const float onHitPercent = at.of(&StatusEffectBase::damageOnHitPercent);
     if (onHitPercent > 0.0f)
         out += makeLocKey("CausesXPercentDamageEachTimeHit", "%.0f%%", static_cast<double>(onHitPercent * 100.0f)) +
                "\n";
@@ -298,13 +297,13 @@ void StatusEffectBase::describeAt(std::string& out, const StatusEffectBase* perL
     {
         const size_t i = static_cast<size_t>(t);
         if (extraMinDamagePercent[i] > 0 || extraMaxDamagePercent[i] > 0)
-            out += makeLocKey("SkillXToYDamageType", "+%d %d%% $$%s$$", at.damage(&S::extraMinDamagePercent, t),
-                              at.damage(&S::extraMaxDamagePercent, t), damageTypeNames[t]) +
+            out += makeLocKey("SkillXToYDamageType", "+%d %d%% $$%s$$", at.damage(&StatusEffectBase::extraMinDamagePercent, t),
+                              at.damage(&StatusEffectBase::extraMaxDamagePercent, t), damageTypeNames[t]) +
                    "\n";
     }
     if (extraMinDamagePercentElemental > 0 || extraMaxDamagePercentElemental > 0)
-        out += makeLocKey("XToYRandomElementalDamage", "+%d %d%%", at.of(&S::extraMinDamagePercentElemental),
-                          at.of(&S::extraMaxDamagePercentElemental)) +
+        out += makeLocKey("XToYRandomElementalDamage", "+%d %d%%", at.of(&StatusEffectBase::extraMinDamagePercentElemental),
+                          at.of(&StatusEffectBase::extraMaxDamagePercentElemental)) +
                "\n";
     for (int32_t t = 0; t < DamageType::Count; ++t)
     {
@@ -314,9 +313,9 @@ void StatusEffectBase::describeAt(std::string& out, const StatusEffectBase* perL
         if (perLevelEffect)
             mult = mult + static_cast<float>(int64_t(level) - 1) * perLevelEffect->damageMult[i];
         if (mult != 0.0f)
-            appendFormat(out, "%+.0f%% $$%s$$ $$damage$$\n", percentChange(mult), damageTypeNames[t]);
+            appendFormat(out, "%+.0f%% $$%s$$ $$damage$$\n", statusEffectBaseTextPercentChange(mult), damageTypeNames[t]);
     }
-    const int32_t absorb = at.of(&S::absorbDamage);
+    const int32_t absorb = at.of(&StatusEffectBase::absorbDamage);
     if (absorb != 0)
         out += makeLocKey("AbsorbsUpToXDamage", "%d", absorb) + "\n";
     if (absorbAllDamage)

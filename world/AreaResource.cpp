@@ -20,7 +20,7 @@
 
 namespace
 {
-constexpr int32_t layoutStream = 2;
+constexpr int32_t resourceLayoutStream = 2;
 // The load parameter of ground shaders and of the area's object models.
 constexpr int32_t groundShaderParameter = 1;
 constexpr int32_t objectParameter = 0;
@@ -567,7 +567,7 @@ int32_t AreaResource::chooseBlock(const std::array<int32_t, 4>& required, std::v
     if (candidates.empty())
         return -1;
 
-    const float target = (g_randomSystem ? g_randomSystem->nextFloat(layoutStream) : 0.0f) * sum;
+    const float target = (g_randomSystem ? g_randomSystem->nextFloat(resourceLayoutStream) : 0.0f) * sum;
     float total = 0.0f;
     for (int32_t candidate : candidates)
     {

@@ -22,7 +22,7 @@
 
 namespace
 {
-constexpr int32_t layoutStream = 2;
+constexpr int32_t backgroundsLayoutStream = 2;
 // The load parameter of background pictures and screen layers.
 constexpr int32_t pictureParameter = 5;
 // The base layer starts this far outside the level and reaches as far beyond it.
@@ -66,7 +66,7 @@ public:
     // One draw of stream 2; null when nothing is chosen.
     const BackgroundDefinition* draw()
     {
-        const float roll = g_randomSystem ? g_randomSystem->nextFloat(layoutStream) * total : 0.0f;
+        const float roll = g_randomSystem ? g_randomSystem->nextFloat(backgroundsLayoutStream) * total : 0.0f;
         float sum = 0.0f;
         for (Kind& kind : kinds)
         {
@@ -120,7 +120,7 @@ void Level::buildBackgrounds()
     const DatabaseEntry& entry = *area->entry;
     int32_t count =
         g_randomSystem->randomIntRange(entry.getInt("MinBackgroundElements"), entry.getInt("MaxBackgroundElements"),
-                                       layoutStream);
+                                       backgroundsLayoutStream);
     if (count == 0)
         return;
     if (count > maxElements)

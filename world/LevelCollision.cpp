@@ -19,8 +19,8 @@
 
 namespace
 {
-constexpr int32_t playStream = 0;
-constexpr int32_t generationStream = 1;
+constexpr int32_t collisionPlayStream = 0;
+constexpr int32_t collisionGenerationStream = 1;
 // Draws of a random position before a level with no acceptable place at all gives its centre;
 // the same bound on every peer, so both stop at the same draw.
 constexpr int32_t maxPositionTries = 1000;
@@ -353,8 +353,8 @@ WorldPosition Level::randomPosition()
         const float outOfLevel = s->outOfLevelDistance;
         if (outOfLevel > 0.0f)
         {
-            const Vector2 direction = g_randomSystem->randomUnitVector2(generationStream);
-            const float r = s->outOfStarDistance + nextFloat(generationStream) * (outOfLevel - s->outOfStarDistance);
+            const Vector2 direction = g_randomSystem->randomUnitVector2(collisionGenerationStream);
+            const float r = s->outOfStarDistance + nextFloat(collisionGenerationStream) * (outOfLevel - s->outOfStarDistance);
             point.x = s->levelCenterX + r * direction.x;
             point.y = s->levelCenterY + r * direction.y;
         }
@@ -364,8 +364,8 @@ WorldPosition Level::randomPosition()
             const int32_t maxHeight = area ? area->maxBlockHeight : 0;
             const float width = maxWidth > 0 ? static_cast<float>(maxWidth) * s->blockWidth : s->levelWidth;
             const float height = maxHeight > 0 ? static_cast<float>(maxHeight) * s->blockHeight : s->levelHeight;
-            point.x = nextFloat(generationStream) * width;
-            point.y = nextFloat(generationStream) * height;
+            point.x = nextFloat(collisionGenerationStream) * width;
+            point.y = nextFloat(collisionGenerationStream) * height;
         }
         WorldPosition candidate;
         candidate.zone = index;
@@ -414,8 +414,8 @@ WorldPosition Level::randomPositionInBlock(int32_t column, int32_t row)
     for (int32_t attempt = 0; attempt < maxPositionTries; ++attempt)
     {
         Vector2 point;
-        point.x = nextFloat(playStream) * tilesAcross * s->tileSize + left;
-        point.y = nextFloat(playStream) * tilesDown * s->tileSize + bottom;
+        point.x = nextFloat(collisionPlayStream) * tilesAcross * s->tileSize + left;
+        point.y = nextFloat(collisionPlayStream) * tilesDown * s->tileSize + bottom;
         WorldPosition candidate;
         candidate.zone = index;
         candidate.wraps = true;
@@ -439,9 +439,9 @@ void Level::chooseGatePosition()
     if (s && s->outOfLevelDistance > 0.0f && g_randomSystem)
     {
         const float distance = s->outOfLevelDistance;
-        const Vector2 direction = g_randomSystem->randomUnitVector2(generationStream);
+        const Vector2 direction = g_randomSystem->randomUnitVector2(collisionGenerationStream);
         const float low = 0.1f * distance;
-        const float r = low + nextFloat(generationStream) * (0.8f * distance - low);
+        const float r = low + nextFloat(collisionGenerationStream) * (0.8f * distance - low);
         gatePosition.zone = index;
         gatePosition.x = s->levelCenterX + r * direction.x;
         gatePosition.y = s->levelCenterY + r * direction.y;

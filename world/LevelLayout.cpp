@@ -17,7 +17,7 @@
 
 namespace
 {
-constexpr int32_t layoutStream = 2;
+constexpr int32_t layoutLayoutStream = 2;
 // Runs of the random generator before a level that never reaches its MinBlocks keeps its last
 // layout; the data decides whether the minimum is reachable, so the bound is the same everywhere.
 constexpr int32_t maxLayoutRuns = 8;
@@ -73,7 +73,7 @@ void Level::buildLayout()
     clearCells();
 
     if (g_randomSystem)
-        g_randomSystem->setState(layoutStream, static_cast<uint32_t>(seed));
+        g_randomSystem->setState(layoutLayoutStream, static_cast<uint32_t>(seed));
 
     // The editor's area is laid out even for a level that has no area file of its own.
     if (const AreaResource* resource = getAreaResource())
@@ -217,7 +217,7 @@ bool Level::runRandomLayout(const AreaResource& resource, int32_t pass, int32_t&
             // The draw uses the settings' block width in tiles, not the number of block columns; a
             // column it gives beyond the grid is taken as the last one.
             const int32_t tileWidth = g_gameSettings ? g_gameSettings->blockTileWidth : 0;
-            startColumn = std::clamp(g_randomSystem->randomInt(tileWidth - 1, layoutStream) + 1, 0, across - 1);
+            startColumn = std::clamp(g_randomSystem->randomInt(tileWidth - 1, layoutLayoutStream) + 1, 0, across - 1);
             column = startColumn;
             row = 0;
             seeded = true;

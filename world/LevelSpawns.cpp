@@ -18,10 +18,10 @@
 
 namespace
 {
-constexpr int32_t playStream = 0;
-constexpr int32_t generationStream = 1;
+constexpr int32_t spawnsPlayStream = 0;
+constexpr int32_t spawnsGenerationStream = 1;
 
-float nextFloat(int32_t stream)
+float spawnsNextFloat(int32_t stream)
 {
     return g_randomSystem ? g_randomSystem->nextFloat(stream) : 0.0f;
 }
@@ -69,27 +69,27 @@ DatabaseEntry* Level::pickFrom(int32_t table, int32_t stream)
 
 DatabaseEntry* Level::pickChest()
 {
-    return pickFrom(SpawnTableKind::Chest, playStream);
+    return pickFrom(SpawnTableKind::Chest, spawnsPlayStream);
 }
 
 DatabaseEntry* Level::pickTrap()
 {
-    return pickFrom(SpawnTableKind::Trap, playStream);
+    return pickFrom(SpawnTableKind::Trap, spawnsPlayStream);
 }
 
 DatabaseEntry* Level::pickObject()
 {
-    return pickFrom(SpawnTableKind::Object, playStream);
+    return pickFrom(SpawnTableKind::Object, spawnsPlayStream);
 }
 
 DatabaseEntry* Level::pickPlanet()
 {
-    return pickFrom(SpawnTableKind::Planet, playStream);
+    return pickFrom(SpawnTableKind::Planet, spawnsPlayStream);
 }
 
 DatabaseEntry* Level::pickStar()
 {
-    return pickFrom(SpawnTableKind::Star, generationStream);
+    return pickFrom(SpawnTableKind::Star, spawnsGenerationStream);
 }
 
 DatabaseEntry* Level::rollPlanetEnhancement()
@@ -106,7 +106,7 @@ DatabaseEntry* Level::rollPlanetEnhancement()
     {
         if (!(chances[i] > 0.0f))
             continue;
-        if (nextFloat(playStream) < chances[i])
+        if (spawnsNextFloat(spawnsPlayStream) < chances[i])
             return g_database ? g_database->findEntry(names[i]) : nullptr;
     }
     return nullptr;
@@ -130,7 +130,7 @@ MonsterType* Level::drawCandidateMonsterType()
     for (const MonsterType* candidate : candidateMonsterTypes)
         if (candidate)
             total += weightOf(candidate);
-    const float target = nextFloat(playStream) * total;
+    const float target = spawnsNextFloat(spawnsPlayStream) * total;
     float running = 0.0f;
     for (MonsterType*& candidate : candidateMonsterTypes)
     {
@@ -166,11 +166,11 @@ MonsterType* Level::pickMonsterType()
     const float boosted = boostedMonsterTypesWeight;
     if (!(own > 0.0f) && !(boosted > 0.0f))
         return nullptr;
-    const float r = nextFloat(playStream) * (own + boosted);
+    const float r = spawnsNextFloat(spawnsPlayStream) * (own + boosted);
     float running = 0.0f;
     if (r < own)
     {
-        const float target = nextFloat(playStream) * own;
+        const float target = spawnsNextFloat(spawnsPlayStream) * own;
         for (MonsterType* type : monsterTypes)
         {
             running += type->getSpawnChance();
@@ -179,7 +179,7 @@ MonsterType* Level::pickMonsterType()
         }
         return nullptr;
     }
-    const float target = nextFloat(playStream) * boosted;
+    const float target = spawnsNextFloat(spawnsPlayStream) * boosted;
     for (const BoostedMonsterType& entry : boostedMonsterTypes)
     {
         if (!entry.type)

@@ -22,7 +22,7 @@
 
 namespace
 {
-constexpr int32_t playStream = 0;
+constexpr int32_t tilesPlayStream = 0;
 // The renderer's common texture the map shows for open ground when tiles are not drawn.
 constexpr int32_t mapGroundTexture = 1;
 // The load parameter of a blended-tile shader: the renderer builds it from the listed layers.
@@ -145,12 +145,12 @@ void Level::getTileObjectInstance(int32_t tileX, int32_t tileY, ResourceHandle& 
         const ModelPlacementFacts placement = graphicsServices().getPlacementFacts(model.index());
         RandomSystem* random = g_randomSystem;
         if (placement.randomRotation && random)
-            record.facing = std::min(static_cast<int32_t>(std::floor(random->nextFloat(playStream) * 8.0f)), 7);
+            record.facing = std::min(static_cast<int32_t>(std::floor(random->nextFloat(tilesPlayStream) * 8.0f)), 7);
         else
             record.facing = facing;
         if (placement.randomScale && random)
             record.scale =
-                placement.minScale + random->nextFloat(playStream) * (placement.maxScale - placement.minScale);
+                placement.minScale + random->nextFloat(tilesPlayStream) * (placement.maxScale - placement.minScale);
         else
             record.scale = placement.scale;
         record.depthScale = 1.0f;

@@ -15,19 +15,19 @@
 
 namespace
 {
-constexpr int32_t generationStream = 1;
+constexpr int32_t sectionGenerationStream = 1;
 // Picks in a row that add no level (areas of no width or height, a world at its level limit)
 // before a loop that waits for levels gives up; data that places levels never comes near it.
 constexpr int32_t maxIdlePicks = 64;
 
-float nextFloat()
+float sectionNextFloat()
 {
-    return g_randomSystem ? g_randomSystem->nextFloat(generationStream) : 0.0f;
+    return g_randomSystem ? g_randomSystem->nextFloat(sectionGenerationStream) : 0.0f;
 }
 
 int32_t randomIntRange(int32_t low, int32_t high)
 {
-    return g_randomSystem ? g_randomSystem->randomIntRange(low, high, generationStream) : low;
+    return g_randomSystem ? g_randomSystem->randomIntRange(low, high, sectionGenerationStream) : low;
 }
 
 }
@@ -102,7 +102,7 @@ AreaDefinition* Section::pickArea(bool dungeon)
     for (const AreaDefinition* area : list)
         if (eligible(area))
             total += area->spawnChance;
-    const float target = nextFloat() * total;
+    const float target = sectionNextFloat() * total;
     float running = 0.0f;
     for (AreaDefinition* area : list)
     {
@@ -193,7 +193,7 @@ void Section::generate()
         const int32_t before = levelCount;
         if (needExtraStartArea && !extraStartPlaced)
         {
-            const bool left = nextFloat() < 0.5f;
+            const bool left = sectionNextFloat() < 0.5f;
             row = firstRow;
             column = left ? world.rowLeftFreeColumn(firstRow) : world.rowRightFreeColumn(firstRow);
             extraStartPlaced = true;
@@ -298,7 +298,7 @@ bool Section::findSideSpot(int32_t width, int32_t height, int32_t& column, int32
     }
     if (candidates.empty() || !g_randomSystem)
         return false;
-    const int32_t pick = g_randomSystem->randomInt(static_cast<int32_t>(candidates.size()), generationStream);
+    const int32_t pick = g_randomSystem->randomInt(static_cast<int32_t>(candidates.size()), sectionGenerationStream);
     column = candidates[static_cast<size_t>(pick)].first;
     row = candidates[static_cast<size_t>(pick)].second;
     return true;
@@ -450,7 +450,7 @@ void Section::addNeighborArea(int32_t rowOffset, int32_t columnOffset, const std
 
 void Section::maybeAddDungeon(Level& level)
 {
-    const float roll = nextFloat();
+    const float roll = sectionNextFloat();
     if (!level.area || !(roll < level.area->dungeonChance))
         return;
     AreaDefinition* dungeon = pickArea(true);

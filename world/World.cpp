@@ -26,8 +26,8 @@ World* g_world = nullptr;
 
 namespace
 {
-constexpr int32_t playStream = 0;
-constexpr int32_t generationStream = 1;
+constexpr int32_t worldPlayStream = 0;
+constexpr int32_t worldGenerationStream = 1;
 constexpr const char* fallbackWorld = "World";
 constexpr const char* standardSize = "Standard";
 
@@ -203,18 +203,18 @@ void World::chooseSeeds()
         if (seed == 0)
         {
             seed = static_cast<uint32_t>(definition->getInt("Seed"));
-            secondSeed = random ? random->nextState(playStream) : 0;
+            secondSeed = random ? random->nextState(worldPlayStream) : 0;
         }
         seedIsRandom = false;
     }
     else if (seed == 0 && random)
     {
-        seed = random->nextState(playStream);
-        secondSeed = random->nextState(playStream);
+        seed = random->nextState(worldPlayStream);
+        secondSeed = random->nextState(worldPlayStream);
         seedIsRandom = true;
     }
     if (random)
-        random->setState(generationStream, seed);
+        random->setState(worldGenerationStream, seed);
 }
 
 bool World::chooseWorldSize(const std::string& worldSizeName)
@@ -318,7 +318,7 @@ void World::reseedLevels()
 {
     for (const auto& level : levels)
     {
-        const int32_t drawn = g_randomSystem ? static_cast<int32_t>(g_randomSystem->nextState(generationStream)) : 0;
+        const int32_t drawn = g_randomSystem ? static_cast<int32_t>(g_randomSystem->nextState(worldGenerationStream)) : 0;
         if (drawn != level->seed)
         {
             level->seed = drawn;
@@ -412,7 +412,7 @@ void World::makeLevelNamesUnique()
         // after the last reseed it stays.
         for (int32_t reseeds = 0; earlier.count(own) != 0 && reseeds < maxNameReseeds && g_randomSystem; ++reseeds)
         {
-            level->seed = static_cast<int32_t>(g_randomSystem->nextState(generationStream));
+            level->seed = static_cast<int32_t>(g_randomSystem->nextState(worldGenerationStream));
             level->starName.clear();
             own = level->getDisplayName();
         }

@@ -16,18 +16,18 @@
 
 namespace
 {
-constexpr int32_t generationStream = 1;
+constexpr int32_t galaxyGenerationStream = 1;
 constexpr int32_t sharedStream = 3;
 constexpr float degreesToRadians = 0.017453293f;
 
 float u()
 {
-    return g_randomSystem ? g_randomSystem->nextFloat(generationStream) : 0.0f;
+    return g_randomSystem ? g_randomSystem->nextFloat(galaxyGenerationStream) : 0.0f;
 }
 
 Vector2 dir()
 {
-    return g_randomSystem ? g_randomSystem->randomUnitVector2(generationStream) : Vector2{};
+    return g_randomSystem ? g_randomSystem->randomUnitVector2(galaxyGenerationStream) : Vector2{};
 }
 
 float shared()
@@ -136,7 +136,7 @@ Vector2 World::clustersPosition(bool onEdge)
         edge.normalize();
         return edge * w;
     }
-    const int32_t j = g_randomSystem ? g_randomSystem->randomInt(count, generationStream) : 0;
+    const int32_t j = g_randomSystem ? g_randomSystem->randomInt(count, galaxyGenerationStream) : 0;
     const float r = 0.15f * w * u();
     return centres[static_cast<size_t>(j)] + dir() * r;
 }
@@ -280,8 +280,8 @@ Vector2 World::cartwheelPosition(bool onEdge)
     if (u() < 0.67f)
         r = 0.5f * w * u();
     else if (u() < 0.67f)
-        r = g_randomSystem ? g_randomSystem->randomFloatRange(0.9f * w, w, generationStream) : 0.0f;
+        r = g_randomSystem ? g_randomSystem->randomFloatRange(0.9f * w, w, galaxyGenerationStream) : 0.0f;
     else
-        r = g_randomSystem ? g_randomSystem->randomFloatRange(0.5f * w, 0.9f * w, generationStream) : 0.0f;
+        r = g_randomSystem ? g_randomSystem->randomFloatRange(0.5f * w, 0.9f * w, galaxyGenerationStream) : 0.0f;
     return dir() * r;
 }

@@ -17,19 +17,19 @@
 
 namespace
 {
-constexpr int32_t generationStream = 1;
+constexpr int32_t linksGenerationStream = 1;
 // Link kinds of the lanes.
 constexpr int32_t laneKind = 2;
 constexpr int32_t wormholeKind = 3;
 
-float nextFloat()
+float linksNextFloat()
 {
-    return g_randomSystem ? g_randomSystem->nextFloat(generationStream) : 0.0f;
+    return g_randomSystem ? g_randomSystem->nextFloat(linksGenerationStream) : 0.0f;
 }
 
 int32_t randomInt(int32_t n)
 {
-    return g_randomSystem ? g_randomSystem->randomInt(n, generationStream) : 0;
+    return g_randomSystem ? g_randomSystem->randomInt(n, linksGenerationStream) : 0;
 }
 
 float mapDistance(const Level& level, float x, float y)
@@ -183,9 +183,9 @@ void World::linkStarLanes()
         Level* level = levels[static_cast<size_t>(q)].get();
         Level* nearest = nearestSystem(level->mapX, level->mapY, level, nullptr);
         linkSystems(level, nearest, &groups, laneKind);
-        if (nextFloat() < extraShortStarLaneChance)
+        if (linksNextFloat() < extraShortStarLaneChance)
             linkSystems(level, nearestSystem(level->mapX, level->mapY, level, nearest), &groups, laneKind);
-        if (nextFloat() < extraRandomStarLaneChance)
+        if (linksNextFloat() < extraRandomStarLaneChance)
             linkSystems(level, getLevel(randomInt(count)), &groups, wormholeKind);
     }
 
@@ -210,7 +210,7 @@ void World::linkStarLanes()
 
 WorldPosition World::laneGatePosition(const Level& from, const Vector2& direction)
 {
-    const float fraction = g_randomSystem ? g_randomSystem->randomFloatRange(0.85f, 0.95f, generationStream) : 0.0f;
+    const float fraction = g_randomSystem ? g_randomSystem->randomFloatRange(0.85f, 0.95f, linksGenerationStream) : 0.0f;
     const float distance = g_gameSettings ? g_gameSettings->outOfLevelDistance : 0.0f;
     const Vector2 offset = direction * fraction * distance;
     WorldPosition centre;

@@ -17,7 +17,7 @@
 
 namespace
 {
-constexpr int32_t sharedStream = 3;
+constexpr int32_t setupSharedStream = 3;
 // The display name of the one secret area every world may hide.
 constexpr const char* treasureName = "$$ZavozidaTreasure$$";
 
@@ -203,7 +203,7 @@ void World::addSecretArea(const std::string& entryName)
 
 AreaDefinition* World::pickSecretArea()
 {
-    const float target = (g_randomSystem ? g_randomSystem->nextFloat(sharedStream) : 0.0f) * secretAreaWeight;
+    const float target = (g_randomSystem ? g_randomSystem->nextFloat(setupSharedStream) : 0.0f) * secretAreaWeight;
     float running = 0.0f;
     for (const auto& area : secretAreas)
     {
@@ -232,7 +232,7 @@ std::unique_ptr<Level> World::createSecretLevel(AreaDefinition* area)
     level->gridRow = -1;
     level->area = area;
     level->setMonsterLevel(static_cast<float>(highestMonsterLevel));
-    const int32_t drawn = g_randomSystem ? static_cast<int32_t>(g_randomSystem->nextState(sharedStream)) : 0;
+    const int32_t drawn = g_randomSystem ? static_cast<int32_t>(g_randomSystem->nextState(setupSharedStream)) : 0;
     if (drawn != level->seed)
     {
         level->seed = drawn;
@@ -248,7 +248,7 @@ void World::createSecretLevels()
     if (generated && getLevelCount() > generatedLevelCount)
         levels.resize(static_cast<size_t>(generatedLevelCount));
     if (g_randomSystem)
-        g_randomSystem->setState(sharedStream, secretSeed);
+        g_randomSystem->setState(setupSharedStream, secretSeed);
     firstSecretLevel = getLevelCount();
     for (int32_t i = 0; i < secretLevelCount; ++i)
         appendLevel(createSecretLevel(pickSecretArea()));

@@ -47,7 +47,7 @@ int32_t voiceOwner()
     return g_clientSystem && g_clientSystem->localPlayer ? g_clientSystem->localPlayer->entityNumber : -1;
 }
 
-bool soundOn()
+bool worldsSoundOn()
 {
     return g_soundServices && g_soundServices->isSoundOn();
 }
@@ -167,13 +167,13 @@ void playStoryVoice(const CommandArguments& arguments)
         return;
     ResourceHandle voice;
     g_resourceSystem->request(voiceFile, voice);
-    if (soundOn() && voice.isSet())
+    if (worldsSoundOn() && voice.isSet())
         g_soundServices->playOwnedSound(voice, owner, GameClient::VoiceKey, false, WorldPosition3D());
 }
 
 void stopStoryVoice(const CommandArguments&)
 {
-    if (soundOn())
+    if (worldsSoundOn())
         g_soundServices->stopOwnedSound(GameClient::VoiceKey, -1);
 }
 

@@ -38,7 +38,7 @@ bool isOpen(const QuestBase& quest)
     return quest.isValid() && !quest.failed && !quest.completed;
 }
 
-PlayerClient* localPlayer()
+PlayerClient* clientLocalPlayer()
 {
     return g_clientSystem ? g_clientSystem->localPlayer : nullptr;
 }
@@ -132,7 +132,7 @@ std::string GameClient::getUserName() const
 {
     if (profile && !profile->userName.empty())
         return profile->userName;
-    if (const PlayerClient* player = localPlayer(); player && !player->getName().empty())
+    if (const PlayerClient* player = clientLocalPlayer(); player && !player->getName().empty())
         return player->getName();
     return g_userVarSystem ? g_userVarSystem->getString("PlayerName") : std::string();
 }
@@ -463,7 +463,7 @@ void GameClient::setSelectedCovenant(int32_t index)
     if (index == selectedCovenant)
         return;
     selectedCovenant = index;
-    if (PlayerClient* player = localPlayer())
+    if (PlayerClient* player = clientLocalPlayer())
         player->onCovenantSelected(index);
 }
 
@@ -528,7 +528,7 @@ int32_t GameClient::findSolvedQuest(const std::vector<int32_t>& questIndices) co
 
 int32_t GameClient::countLeadershipQuests(bool notHeld, bool notCompleted, bool notPreventingWin) const
 {
-    const PlayerClient* player = localPlayer();
+    const PlayerClient* player = clientLocalPlayer();
     if (!player)
         return 0;
     int32_t count = 0;

@@ -15,7 +15,7 @@
 
 namespace
 {
-PlayerCovenantClient* playerCovenant()
+PlayerCovenantClient* diplomacyPlayerCovenant()
 {
     return g_clientSystem ? g_clientSystem->playerCovenant.get() : nullptr;
 }
@@ -34,7 +34,7 @@ std::string rateText(const char* color, float value, bool withSign)
     return std::string(color) + formatString(format.c_str(), static_cast<double>(value)) + "^c145";
 }
 
-void step(int32_t direction)
+void diplomacyStep(int32_t direction)
 {
     GameClient* game = g_gameClient;
     if (!game)
@@ -56,7 +56,7 @@ bool GameClient::isCovenantReachable(int32_t index)
 {
     CovenantBase* covenant = getCovenantClient(index);
     const int32_t player = g_clientSystem ? g_clientSystem->getPlayerCovenantIndex() : -1;
-    if (!covenant || covenant->eliminated || !playerCovenant() || player < 0 || player >= covenant->getRelationCount() ||
+    if (!covenant || covenant->eliminated || !diplomacyPlayerCovenant() || player < 0 || player >= covenant->getRelationCount() ||
         index == player)
         return false;
     return covenant->getTreaty(player) != CovenantTreaty::Unknown;
@@ -103,8 +103,8 @@ std::string GameClient::getPlanetStatusText(int32_t index)
 
 namespace ClientDealCommands
 {
-void prevCovenant(const CommandArguments&) { step(-1); }
-void nextCovenant(const CommandArguments&) { step(1); }
+void prevCovenant(const CommandArguments&) { diplomacyStep(-1); }
+void nextCovenant(const CommandArguments&) { diplomacyStep(1); }
 
 void clientGetRelationCauses(const CommandArguments&)
 {
@@ -143,13 +143,13 @@ void planetStatus(const CommandArguments& arguments)
 
 void covenantStatement(const CommandArguments& arguments)
 {
-    if (PlayerCovenantClient* covenant = playerCovenant(); covenant && arguments.size() >= 2)
+    if (PlayerCovenantClient* covenant = diplomacyPlayerCovenant(); covenant && arguments.size() >= 2)
         covenant->setCovenantStatement(intArgument(arguments, 0), arguments[1]);
 }
 
 void clearCovenantStatement(const CommandArguments&)
 {
-    PlayerCovenantClient* covenant = playerCovenant();
+    PlayerCovenantClient* covenant = diplomacyPlayerCovenant();
     if (!covenant || !g_gameClient)
         return;
     const int32_t selected = g_gameClient->selectedCovenant;
@@ -159,7 +159,7 @@ void clearCovenantStatement(const CommandArguments&)
 
 void ignoreCovenant(const CommandArguments& arguments)
 {
-    PlayerCovenantClient* covenant = playerCovenant();
+    PlayerCovenantClient* covenant = diplomacyPlayerCovenant();
     if (!covenant || !g_gameClient)
         return;
     std::vector<bool>& locks = covenant->statementLocks;

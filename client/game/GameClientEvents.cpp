@@ -24,7 +24,7 @@ namespace
 constexpr int32_t NpcEquipmentMenu = 15;
 
 // Arguments as the registry hands them over: a missing one or a non-number reads as 0.
-int32_t intArgument(const CommandArguments& arguments, size_t index)
+int32_t eventsIntArgument(const CommandArguments& arguments, size_t index)
 {
     return index < arguments.size() ? toInt(arguments[index]) : 0;
 }
@@ -34,7 +34,7 @@ float floatArgument(const CommandArguments& arguments, size_t index)
     return index < arguments.size() ? parseFloatText(arguments[index]) : 0.0f;
 }
 
-PlayerClient* localPlayer()
+PlayerClient* eventsLocalPlayer()
 {
     return g_clientSystem ? g_clientSystem->localPlayer : nullptr;
 }
@@ -53,7 +53,7 @@ EntityBase* target()
     return g_clientSystem ? g_clientSystem->getTargetEntity(true) : nullptr;
 }
 
-void queue(const std::string& line)
+void eventsQueue(const std::string& line)
 {
     if (g_clientSystem)
         g_clientSystem->queueServerCommand(line);
@@ -88,23 +88,23 @@ void answerUse(SkillBase* skill, bool used)
 // The party's n-th member, sent back by its entity number in a line of that format.
 void sendForPartyMember(const CommandArguments& arguments, const char* format)
 {
-    if (!localPlayer() || !g_clientSystem)
+    if (!eventsLocalPlayer() || !g_clientSystem)
         return;
-    if (const EntityBase* member = g_clientSystem->getPartyMemberEntity(intArgument(arguments, 0)))
-        queue(formatString(format, member->entityNumber));
+    if (const EntityBase* member = g_clientSystem->getPartyMemberEntity(eventsIntArgument(arguments, 0)))
+        eventsQueue(formatString(format, member->entityNumber));
 }
 
 // The target's recruit record in the player covenant's list, sent back by its index.
 void sendForTargetRecruit(const char* format)
 {
-    if (!localPlayer() || !g_clientSystem || !g_clientSystem->playerCovenant || !g_gameClient)
+    if (!eventsLocalPlayer() || !g_clientSystem || !g_clientSystem->playerCovenant || !g_gameClient)
         return;
     const EntityBase* chosen = target();
     if (!chosen)
         return;
     const int32_t record = g_gameClient->findRecruitRecordOf(chosen->entityNumber);
     if (record >= 0)
-        queue(formatString(format, record));
+        eventsQueue(formatString(format, record));
 }
 }
 
@@ -112,13 +112,13 @@ namespace ClientEventCommands
 {
 void selectPlayer(const CommandArguments&)
 {
-    if (PlayerClient* player = localPlayer())
+    if (PlayerClient* player = eventsLocalPlayer())
         player->setTarget(g_clientSystem->getLocalPlayerEntity(), true);
 }
 
 void dmg(const CommandArguments& arguments)
 {
-    if (EntityClient* entity = serverEntity(intArgument(arguments, 0)))
+    if (EntityClient* entity = serverEntity(eventsIntArgument(arguments, 0)))
         entity->showCombatText(arguments.size() > 1 ? arguments[1] : std::string());
 }
 
@@ -126,10 +126,10 @@ namespace
 {
 void countKillOrDeath(const CommandArguments& arguments, bool death)
 {
-    const int32_t databaseIndex = intArgument(arguments, 0);
+    const int32_t databaseIndex = eventsIntArgument(arguments, 0);
     if (g_gameClient && g_gameClient->getProfile())
         g_gameClient->countProfileKill(databaseIndex, death);
-    if (PlayerClient* player = localPlayer())
+    if (PlayerClient* player = eventsLocalPlayer())
         player->countBestiary(databaseIndex, death);
 }
 }
@@ -146,15 +146,15 @@ void death(const CommandArguments& arguments)
 
 void timer(const CommandArguments& arguments)
 {
-    EntityClient* entity = serverEntity(intArgument(arguments, 0));
+    EntityClient* entity = serverEntity(eventsIntArgument(arguments, 0));
     if (!entity)
         return;
-    const int32_t kind = intArgument(arguments, 2);
+    const int32_t kind = eventsIntArgument(arguments, 2);
     const int32_t previousKind = entity->progressKind;
     entity->progressElapsed = 0.0f;
     entity->progressDuration = floatArgument(arguments, 1);
     entity->progressKind = kind;
-    PlayerClient* player = localPlayer();
+    PlayerClient* player = eventsLocalPlayer();
     if (!player || !entity->isLocalPlayerMirror())
         return;
     if (kind == TimedAction::Resurrecting)
@@ -173,10 +173,10 @@ void timer(const CommandArguments& arguments)
 
 void npcRecruit(const CommandArguments& arguments)
 {
-    if (!localPlayer())
+    if (!eventsLocalPlayer())
         return;
     if (const EntityBase* chosen = target())
-        queue(formatString("recruit %d %d", chosen->entityNumber, intArgument(arguments, 0) != 0 ? 1 : 0));
+        eventsQueue(formatString("recruit %d %d", chosen->entityNumber, eventsIntArgument(arguments, 0) != 0 ? 1 : 0));
 }
 
 void npcDirectInvite(const CommandArguments&)
@@ -206,15 +206,15 @@ void clientForcePotion(const CommandArguments& arguments)
 
 void npcDirectRemove(const CommandArguments&)
 {
-    if (!localPlayer())
+    if (!eventsLocalPlayer())
         return;
     if (const EntityBase* chosen = target())
-        queue(formatString("removeNpc %d", chosen->entityNumber));
+        eventsQueue(formatString("removeNpc %d", chosen->entityNumber));
 }
 
 void npcEquipment(const CommandArguments&)
 {
-    PlayerClient* player = localPlayer();
+    PlayerClient* player = eventsLocalPlayer();
     const auto* chosen = dynamic_cast<const EntityClient*>(target());
     if (!player || !chosen)
         return;
@@ -224,18 +224,18 @@ void npcEquipment(const CommandArguments&)
 
 void warp(const CommandArguments& arguments)
 {
-    PlayerClient* player = localPlayer();
+    PlayerClient* player = eventsLocalPlayer();
     if (!player)
         return;
-    const WorldPosition where{intArgument(arguments, 0), floatArgument(arguments, 1), floatArgument(arguments, 2)};
+    const WorldPosition where{eventsIntArgument(arguments, 0), floatArgument(arguments, 1), floatArgument(arguments, 2)};
     player->warpTo(where);
     const WorldPosition now = player->getPosition();
-    queue(formatString("warpConfirm %d %.1f %.1f", now.zone, static_cast<double>(now.x), static_cast<double>(now.y)));
+    eventsQueue(formatString("warpConfirm %d %.1f %.1f", now.zone, static_cast<double>(now.x), static_cast<double>(now.y)));
 }
 
 void warpDir(const CommandArguments& arguments)
 {
-    PlayerClient* player = localPlayer();
+    PlayerClient* player = eventsLocalPlayer();
     if (!player)
         return;
     player->facing = normalizeAngle180(floatArgument(arguments, 0));
@@ -246,33 +246,33 @@ void warpDir(const CommandArguments& arguments)
 
 void usedSkill(const CommandArguments& arguments)
 {
-    const PlayerClient* player = localPlayer();
+    const PlayerClient* player = eventsLocalPlayer();
     const SkillListBase* skills = player ? player->getSkillList() : nullptr;
     if (skills)
-        answerUse(skills->findByTreeAndIndex(intArgument(arguments, 0), intArgument(arguments, 1)),
-                  intArgument(arguments, 2) != 0);
+        answerUse(skills->findByTreeAndIndex(eventsIntArgument(arguments, 0), eventsIntArgument(arguments, 1)),
+                  eventsIntArgument(arguments, 2) != 0);
 }
 
 void usedItem(const CommandArguments& arguments)
 {
-    if (const PlayerClient* player = localPlayer())
-        answerUse(itemUseSkill(*player, intArgument(arguments, 0), intArgument(arguments, 1)),
-                  intArgument(arguments, 2) != 0);
+    if (const PlayerClient* player = eventsLocalPlayer())
+        answerUse(itemUseSkill(*player, eventsIntArgument(arguments, 0), eventsIntArgument(arguments, 1)),
+                  eventsIntArgument(arguments, 2) != 0);
 }
 
 void itemReuseTime(const CommandArguments& arguments)
 {
-    const PlayerClient* player = localPlayer();
-    SkillBase* skill = player ? itemUseSkill(*player, intArgument(arguments, 0), intArgument(arguments, 1)) : nullptr;
+    const PlayerClient* player = eventsLocalPlayer();
+    SkillBase* skill = player ? itemUseSkill(*player, eventsIntArgument(arguments, 0), eventsIntArgument(arguments, 1)) : nullptr;
     if (skill)
         startCooldown(*skill, floatArgument(arguments, 2));
 }
 
 void installItem(const CommandArguments& arguments)
 {
-    const PlayerClient* player = localPlayer();
+    const PlayerClient* player = eventsLocalPlayer();
     ItemBase* item = player && player->inventory
-                         ? player->inventory->getItem(intArgument(arguments, 0), intArgument(arguments, 1))
+                         ? player->inventory->getItem(eventsIntArgument(arguments, 0), eventsIntArgument(arguments, 1))
                          : nullptr;
     if (item)
         item->startInstall(g_clientSystem->getLocalPlayerEntity());
@@ -280,7 +280,7 @@ void installItem(const CommandArguments& arguments)
 
 void itemTimer(const CommandArguments& arguments)
 {
-    if (PlayerClient* player = localPlayer())
-        player->startItemTimer(intArgument(arguments, 0), floatArgument(arguments, 1));
+    if (PlayerClient* player = eventsLocalPlayer())
+        player->startItemTimer(eventsIntArgument(arguments, 0), floatArgument(arguments, 1));
 }
 }

@@ -74,7 +74,7 @@ TextEventLayout layout()
     return g_uiServices ? g_uiServices->getTextEventLayout() : TextEventLayout();
 }
 
-int32_t intArgument(const CommandArguments& arguments, size_t index)
+int32_t messagesIntArgument(const CommandArguments& arguments, size_t index)
 {
     return index < arguments.size() ? toInt(arguments[index]) : 0;
 }
@@ -309,14 +309,14 @@ namespace ClientEventCommands
 void msg(const CommandArguments& arguments)
 {
     if (g_gameClient)
-        g_gameClient->onMsg(intArgument(arguments, 0), arguments.size() > 1 ? arguments[1] : std::string(),
-                            intArgument(arguments, 2) != 0, intArgument(arguments, 3), intArgument(arguments, 4),
-                            intArgument(arguments, 5));
+        g_gameClient->onMsg(messagesIntArgument(arguments, 0), arguments.size() > 1 ? arguments[1] : std::string(),
+                            messagesIntArgument(arguments, 2) != 0, messagesIntArgument(arguments, 3), messagesIntArgument(arguments, 4),
+                            messagesIntArgument(arguments, 5));
 }
 
 void dipRes(const CommandArguments& arguments)
 {
     if (g_gameClient)
-        g_gameClient->setDiplomacyResponse(intArgument(arguments, 1), intArgument(arguments, 0));
+        g_gameClient->setDiplomacyResponse(messagesIntArgument(arguments, 1), messagesIntArgument(arguments, 0));
 }
 }

@@ -35,12 +35,12 @@ namespace
 constexpr int32_t OfferKindOpinion = 4;
 constexpr int32_t BothSides = 2;
 
-int32_t playerCovenantIndex()
+int32_t offersPlayerCovenantIndex()
 {
     return g_clientSystem ? g_clientSystem->getPlayerCovenantIndex() : -1;
 }
 
-PlayerCovenantClient* playerCovenant()
+PlayerCovenantClient* offersPlayerCovenant()
 {
     return g_clientSystem ? g_clientSystem->playerCovenant.get() : nullptr;
 }
@@ -156,7 +156,7 @@ void itemRowTexts(InfoRow& row, const ItemBase& item, bool withCount)
     PlayerClient* player = ClientDealCommands::localPlayer();
     if (!player)
         return;
-    item.buildDescription(player, playerCovenant(), ItemDescriptionOptions(), row.helpText);
+    item.buildDescription(player, offersPlayerCovenant(), ItemDescriptionOptions(), row.helpText);
     player->getItemComparisonText(&item, player, false, false, false, row.extraText);
 }
 }
@@ -350,7 +350,7 @@ void GameClient::listTradeItems(std::vector<InfoRow>& list, int32_t side, bool a
 void GameClient::listTreatyOptions(std::vector<InfoRow>& list, int32_t side)
 {
     CovenantBase* selected = getSelectedCovenantClient();
-    const int32_t player = playerCovenantIndex();
+    const int32_t player = offersPlayerCovenantIndex();
     if (!selected || !getCovenantClient(player))
         return;
     const int32_t treaty = selected->getTreaty(player);
@@ -432,7 +432,7 @@ void GameClient::listTreatyOptions(std::vector<InfoRow>& list, int32_t side)
 void GameClient::listContacts(std::vector<InfoRow>& list, int32_t side)
 {
     CovenantBase* selected = getSelectedCovenantClient();
-    const int32_t player = playerCovenantIndex();
+    const int32_t player = offersPlayerCovenantIndex();
     if (!selected || !getCovenantClient(player))
         return;
     InfoRow row;
@@ -461,7 +461,7 @@ void GameClient::listJumpGates(std::vector<InfoRow>& list)
     const KnownGateTable* gates = player ? player->getKnownGates() : nullptr;
     if (!gates || !selected)
         return;
-    const int32_t own = playerCovenantIndex();
+    const int32_t own = offersPlayerCovenantIndex();
     if (own >= 0 && own != selectedCovenant && !selected->eliminated)
     {
         const int32_t treaty = getRelationState(selectedCovenant, own);
@@ -591,7 +591,7 @@ void GameClient::listOfferSide(std::vector<InfoRow>& list, const TradeOffer& off
 void GameClient::listCurrentTreaties(std::vector<InfoRow>& list)
 {
     CovenantBase* selected = getSelectedCovenantClient();
-    const int32_t player = playerCovenantIndex();
+    const int32_t player = offersPlayerCovenantIndex();
     if (!selected || !getCovenantClient(player))
         return;
     InfoRow row;
@@ -631,7 +631,7 @@ void GameClient::listCurrentTreaties(std::vector<InfoRow>& list)
 void GameClient::listCovenantsForAgreement(std::vector<InfoRow>& list, int32_t type, int32_t side)
 {
     CovenantBase* selected = getSelectedCovenantClient();
-    const int32_t player = playerCovenantIndex();
+    const int32_t player = offersPlayerCovenantIndex();
     CovenantBase* last = getLastCovenantClient();
     if (!selected || !getCovenantClient(player) || !last)
         return;
@@ -680,7 +680,7 @@ namespace
 {
 void sendAnswer(const char* head)
 {
-    PlayerCovenantClient* covenant = playerCovenant();
+    PlayerCovenantClient* covenant = offersPlayerCovenant();
     if (!g_gameClient || !covenant)
         return;
     const DiplomacyOffer* pending = covenant->getCovenantOffer(g_gameClient->selectedCovenant);
@@ -690,7 +690,7 @@ void sendAnswer(const char* head)
                     pending->offer));
 }
 
-void add(int32_t side, int32_t kind, int32_t amount)
+void offersAdd(int32_t side, int32_t kind, int32_t amount)
 {
     if (g_gameClient)
         g_gameClient->addToCurrentOffer({side, kind, amount});
@@ -746,7 +746,7 @@ void addGoldToOffer(const CommandArguments&)
         g_gameClient->addMessageLine("$$NotEnoughMoney$$", false);
         return;
     }
-    add(side, TradeOfferKind::Gold, static_cast<int32_t>(amount));
+    offersAdd(side, TradeOfferKind::Gold, static_cast<int32_t>(amount));
 }
 
 void addAllGoldToOffer(const CommandArguments&)
@@ -754,7 +754,7 @@ void addAllGoldToOffer(const CommandArguments&)
     if (!g_gameClient)
         return;
     const int32_t side = intVariable("TradeSide");
-    add(side, TradeOfferKind::Gold, g_gameClient->getSideMoney(side));
+    offersAdd(side, TradeOfferKind::Gold, g_gameClient->getSideMoney(side));
 }
 
 void addInfluenceToOffer(const CommandArguments&)
@@ -768,7 +768,7 @@ void addInfluenceToOffer(const CommandArguments&)
         g_gameClient->addMessageLine("$$NotEnoughInfluence$$", false);
         return;
     }
-    add(side, TradeOfferKind::Influence, amount);
+    offersAdd(side, TradeOfferKind::Influence, amount);
 }
 
 void addCrystalsToOffer(const CommandArguments&)
@@ -782,30 +782,30 @@ void addCrystalsToOffer(const CommandArguments&)
         g_gameClient->addMessageLine("$$NotEnoughCrystals$$", false);
         return;
     }
-    add(side, TradeOfferKind::Crystals, amount);
+    offersAdd(side, TradeOfferKind::Crystals, amount);
 }
 
 void addAgreementToOffer(const CommandArguments&)
 {
-    add(intVariable("TradeSide"), TradeOfferKind::CovenantAction,
+    offersAdd(intVariable("TradeSide"), TradeOfferKind::CovenantAction,
         (intVariable("AgreementType") & 0xFFFF) | ((intVariable("OtherCovenant") & 0xFFFF) << 16));
 }
 
-void addAdventureToOffer(const CommandArguments&) { add(BothSides, TradeOfferKind::SharedAdventure, 0); }
+void addAdventureToOffer(const CommandArguments&) { offersAdd(BothSides, TradeOfferKind::SharedAdventure, 0); }
 
 void addItemToOffer(const CommandArguments& arguments)
 {
-    add(intArgument(arguments, 0), TradeOfferKind::Item, intArgument(arguments, 1));
+    offersAdd(intArgument(arguments, 0), TradeOfferKind::Item, intArgument(arguments, 1));
 }
 
 void addTradeRouteToOffer(const CommandArguments& arguments)
 {
-    add(BothSides, TradeOfferKind::TradeRoute, intArgument(arguments, 0));
+    offersAdd(BothSides, TradeOfferKind::TradeRoute, intArgument(arguments, 0));
 }
 
 void addToOffer(const CommandArguments& arguments)
 {
-    add(intArgument(arguments, 0), intArgument(arguments, 1), intArgument(arguments, 2));
+    offersAdd(intArgument(arguments, 0), intArgument(arguments, 1), intArgument(arguments, 2));
 }
 
 void removeFromOffer(const CommandArguments& arguments)
@@ -847,7 +847,7 @@ void rejectTradeClient(const CommandArguments&) { sendAnswer("rejectOffer"); }
 
 void ignoreTrade(const CommandArguments&)
 {
-    if (PlayerCovenantClient* covenant = playerCovenant(); covenant && g_gameClient)
+    if (PlayerCovenantClient* covenant = offersPlayerCovenant(); covenant && g_gameClient)
         covenant->setOfferAside(g_gameClient->selectedCovenant);
 }
 
@@ -867,13 +867,13 @@ void offerToPlayer(const CommandArguments& arguments)
         g_gameClient->currentOffer.getItems() = items;
         return;
     }
-    if (PlayerCovenantClient* covenant = playerCovenant())
+    if (PlayerCovenantClient* covenant = offersPlayerCovenant())
         covenant->setCovenantOffer(covenantIndex, incoming);
 }
 
 void offerExpired(const CommandArguments& arguments)
 {
-    if (PlayerCovenantClient* covenant = playerCovenant())
+    if (PlayerCovenantClient* covenant = offersPlayerCovenant())
         covenant->clearCovenantOffer(intArgument(arguments, 0));
 }
 
@@ -933,7 +933,7 @@ void registerListFunctions(CommandSystem& commands)
     // A pending offer is the covenant's: its side 0 is what the covenant gives.
     const auto pending = [](int32_t side) {
         return [side](List& list) {
-            PlayerCovenantClient* covenant = playerCovenant();
+            PlayerCovenantClient* covenant = offersPlayerCovenant();
             if (!g_gameClient || !covenant)
                 return;
             if (const DiplomacyOffer* offer = covenant->getCovenantOffer(g_gameClient->selectedCovenant))
@@ -947,7 +947,7 @@ void registerListFunctions(CommandSystem& commands)
                                       c.listCovenantsForAgreement(l, intVariable("AgreementType"), intVariable("TradeSide"));
                                   }));
     commands.registerListFunction("getNpcList", [](List& list) {
-        const PlayerCovenantClient* covenant = playerCovenant();
+        const PlayerCovenantClient* covenant = offersPlayerCovenant();
         if (!covenant)
             return;
         std::vector<std::pair<std::string, std::string>> rows;

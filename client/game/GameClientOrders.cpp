@@ -17,7 +17,7 @@
 namespace
 {
 // Places of the Equipment group that hold the fitted items.
-constexpr int32_t EquipmentPlaces = 35;
+constexpr int32_t OrdersEquipmentPlaces = 35;
 
 // The player's target (the entity under the pointer without one) when it is a vendor.
 EntityClient* targetVendor()
@@ -68,7 +68,7 @@ int32_t GameClient::repairAllCost()
     if (!player)
         return 0;
     int32_t cost = 0;
-    for (int32_t place = 0; place < EquipmentPlaces; ++place)
+    for (int32_t place = 0; place < OrdersEquipmentPlaces; ++place)
         if (const ItemBase* item = player->getInventoryItem(InventoryGroupIndex::Equipment, place))
             cost += item->getRepairCost();
     if (g_gameSettings)

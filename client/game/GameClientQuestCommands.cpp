@@ -53,7 +53,7 @@ void attributeCommand(const char* head, const CommandArguments& arguments)
         g_gameClient->playPlayerSound(SoundAttributeIncrease);
 }
 
-bool isOpen(const QuestBase& quest)
+bool questCommandsIsOpen(const QuestBase& quest)
 {
     return !quest.failed && !quest.completed && quest.definition && !quest.definition->stayHidden;
 }
@@ -85,7 +85,7 @@ void listOfferedQuests(std::vector<InfoRow>& list, const std::vector<int32_t>& o
             if (quest->completed && !quest->failed && !quest->definition->stayHidden)
                 questRow(list, *quest, index, false);
         }
-        else if (!player->findQuest(index) && isOpen(*quest))
+        else if (!player->findQuest(index) && questCommandsIsOpen(*quest))
             questRow(list, *quest, index, true);
     }
 }

@@ -26,7 +26,7 @@
 
 namespace
 {
-bool soundOn()
+bool servicesSoundOn()
 {
     return g_soundServices && g_soundServices->isSoundOn();
 }
@@ -61,14 +61,14 @@ void GameClient::speakText(const std::string& text)
     if (g_resourceSystem)
         g_resourceSystem->request(soundName, voice);
     stopVoice();
-    if (soundOn() && voice.isSet())
+    if (servicesSoundOn() && voice.isSet())
         g_soundServices->playOwnedSound(voice, speaker->entityNumber, VoiceKey, false, WorldPosition3D());
     npcChatSoundOwner = speaker->entityNumber;
 }
 
 void GameClient::stopVoice()
 {
-    if (npcChatSoundOwner != -1 && soundOn())
+    if (npcChatSoundOwner != -1 && servicesSoundOn())
         g_soundServices->stopOwnedSound(VoiceKey, npcChatSoundOwner);
     npcChatSoundOwner = -1;
 }
@@ -115,7 +115,7 @@ std::string GameClient::chooseMusic(float& volume) const
 // and asking for one still queued would hold the frame until the loader reached it.
 void GameClient::updateMusic()
 {
-    if (!soundOn())
+    if (!servicesSoundOn())
         return;
     float volume = 1.0f;
     const std::string wanted = chooseMusic(volume);

@@ -33,7 +33,7 @@ namespace
 // A new tip replaces the one still on screen.
 constexpr int32_t QuickTipEvent = 4;
 
-int32_t playerCovenantIndex()
+int32_t tipsPlayerCovenantIndex()
 {
     return g_clientSystem ? g_clientSystem->getPlayerCovenantIndex() : -1;
 }
@@ -63,7 +63,7 @@ int32_t GameClient::countCovenantsAtLevel(int32_t level, bool knownOnly)
     if (level < 0 || level >= static_cast<int32_t>(levelCovenantMasks.size()))
         return 0;
     const uint32_t mask = static_cast<uint32_t>(levelCovenantMasks[static_cast<size_t>(level)]);
-    const int32_t player = playerCovenantIndex();
+    const int32_t player = tipsPlayerCovenantIndex();
     int32_t count = 0;
     for (int32_t i = 0; i < CovenantBase::MaxCovenants; ++i)
     {
@@ -82,7 +82,7 @@ std::string GameClient::colorByCovenants(const std::string& text, int32_t level)
     if (text.empty() || known < 1)
         return text;
     const uint32_t mask = static_cast<uint32_t>(levelCovenantMasks[static_cast<size_t>(level)]);
-    const int32_t player = playerCovenantIndex();
+    const int32_t player = tipsPlayerCovenantIndex();
     const size_t stripe = std::max<size_t>(1, text.size() / static_cast<size_t>(known));
     std::string out;
     int32_t next = 0;
@@ -108,7 +108,7 @@ std::string GameClient::colorByCovenants(const std::string& text, int32_t level)
 
 void GameClient::listOtherKnownCovenants(std::vector<InfoRow>& list, int32_t excluded)
 {
-    const int32_t player = playerCovenantIndex();
+    const int32_t player = tipsPlayerCovenantIndex();
     if (excluded == -1 || !ClientDealCommands::localPlayer())
         return;
     for (int32_t i = 0; i < getCovenantCount(); ++i)
@@ -131,7 +131,7 @@ bool GameClient::asksForItem(const QuestBase& quest, const ItemBase* item) const
 {
     if (!quest.isValid() || !quest.isNeededItem(item))
         return false;
-    const int32_t own = playerCovenantIndex();
+    const int32_t own = tipsPlayerCovenantIndex();
     const CovenantBase* giver = quest.covenantIndex >= 0 && quest.covenantIndex < getCovenantCount()
                                     ? covenants[static_cast<size_t>(quest.covenantIndex)].get()
                                     : nullptr;

@@ -32,7 +32,7 @@ constexpr float TownAttackWarningSeconds = 5.0f;
 // MessageType of an events-list line.
 constexpr int32_t EventsLine = 3;
 
-PlayerCovenantClient* playerCovenant()
+PlayerCovenantClient* updatePlayerCovenant()
 {
     return g_clientSystem ? g_clientSystem->playerCovenant.get() : nullptr;
 }
@@ -97,7 +97,7 @@ void GameClient::update(float step, float frameSeconds)
 {
     announceTimer.countDown(step);
     townAttackTimer.countDown(step);
-    if (PlayerCovenantClient* own = playerCovenant())
+    if (PlayerCovenantClient* own = updatePlayerCovenant())
         own->recordHistory();
     for (std::unique_ptr<EntityClient>& entity : entities)
         if (entity)
@@ -106,7 +106,7 @@ void GameClient::update(float step, float frameSeconds)
             static_cast<EntityBase&>(*entity).update(step);
             entity->updateOverlays(step);
         }
-    if (PlayerCovenantClient* own = playerCovenant())
+    if (PlayerCovenantClient* own = updatePlayerCovenant())
         own->update(step);
     updateWeather(step);
     if (levelStarted)
@@ -121,7 +121,7 @@ void GameClient::update(float step, float frameSeconds)
     if (g_rendererServices)
         g_rendererServices->setLightLevel(lightLevel);
     rebuildRankings();
-    if (playerCovenant() && (!announceTimer.active || announceTimer.hasRunOut()))
+    if (updatePlayerCovenant() && (!announceTimer.active || announceTimer.hasRunOut()))
         announceLeaders();
     updateLevelSoundBank(step);
     updateWhilePaused(step);
@@ -230,7 +230,7 @@ int32_t GameClient::getPowerRank(int32_t covenantIndex) const
 
 void GameClient::announceLeaders()
 {
-    PlayerCovenantClient* own = playerCovenant();
+    PlayerCovenantClient* own = updatePlayerCovenant();
     if (!own)
         return;
     const int32_t influenceLeader = influenceRanking.empty() ? -1 : influenceRanking.front().covenant;

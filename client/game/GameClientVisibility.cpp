@@ -36,7 +36,7 @@ bool lineOfSightShown()
     return g_gameSettings && g_gameSettings->showLineOfSight;
 }
 
-const PlayerClient* localPlayer()
+const PlayerClient* visibilityLocalPlayer()
 {
     return g_clientSystem ? g_clientSystem->localPlayer : nullptr;
 }
@@ -90,7 +90,7 @@ void GameClient::markVisibilityDirty(const EntityClient* entity)
 
 void GameClient::refreshVisibility()
 {
-    const PlayerClient* player = localPlayer();
+    const PlayerClient* player = visibilityLocalPlayer();
     if (!lineOfSightShown() || !player)
         return;
     const WorldPosition here = player->position;
@@ -276,7 +276,7 @@ bool GameClient::isCellVisible(const WorldPosition& position) const
 
 float GameClient::getVisibilityFactor(const WorldPosition& position, bool soft) const
 {
-    const PlayerClient* player = localPlayer();
+    const PlayerClient* player = visibilityLocalPlayer();
     if (!lineOfSightShown() || !player || position.zone == -1)
         return 1.0f;
     const float v = isCellVisible(position, soft ? hiddenCellsSoft : hiddenCells, visibilityCentre) ? 1.0f : 0.0f;

@@ -10,7 +10,7 @@
 
 namespace
 {
-const PlayerClient* localPlayer()
+const PlayerClient* weatherLocalPlayer()
 {
     return g_clientSystem ? g_clientSystem->localPlayer : nullptr;
 }
@@ -18,7 +18,7 @@ const PlayerClient* localPlayer()
 
 float GameClient::getWeatherIntensity() const
 {
-    const PlayerClient* player = localPlayer();
+    const PlayerClient* player = weatherLocalPlayer();
     if (!player || !g_world)
         return 0.0f;
     const int32_t level = player->position.zone;
@@ -45,7 +45,7 @@ void GameClient::updateWeather(float seconds)
     weather.worldWeatherScale = weatherValues[0];
     weather.weatherDirectionX = weatherValues[1];
     weather.weatherDirectionY = weatherValues[2];
-    const PlayerClient* player = localPlayer();
+    const PlayerClient* player = weatherLocalPlayer();
     weather.update(seconds, getEffectiveWeatherIntensity(), dayOfYear, player != nullptr,
                    player ? player->entityNumber : -1);
 }

@@ -23,7 +23,7 @@ const UserProfile* currentProfile()
     return g_gameClient ? g_gameClient->getProfile() : nullptr;
 }
 
-const PlayerClient* localPlayer()
+const PlayerClient* unlockClientLocalPlayer()
 {
     return g_clientSystem ? g_clientSystem->localPlayer : nullptr;
 }
@@ -159,7 +159,7 @@ UnlockClient::Condition UnlockClient::firstFailedCondition() const
         return NeedsProfile;
     if (!playerUnlockName.empty())
     {
-        const PlayerClient* player = localPlayer();
+        const PlayerClient* player = unlockClientLocalPlayer();
         if (!player || !player->isInBestiary(playerUnlockName))
             return PlayerUnlock;
     }

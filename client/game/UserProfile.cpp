@@ -21,7 +21,7 @@ namespace
 {
 // The smallest stored adventure record: its name's 0 byte, four array counts and the class
 // list's count; and the smallest kill or death pair: a 0 byte and the count word.
-constexpr int32_t MinRecordBits = 8 + 5 * 32;
+constexpr int32_t UserProfileMinRecordBits = 8 + 5 * 32;
 constexpr int32_t MinPairBits = 8 + 32;
 
 bool holdsNoCase(const std::vector<std::string>& list, const std::string& name)
@@ -89,7 +89,7 @@ bool UserProfile::read(BitStream& stream)
     difficulty = stream.readInt(32);
     stream.readStringList(unlocks);
     userStats.read(stream);
-    const int32_t records = stream.readCount(MinRecordBits);
+    const int32_t records = stream.readCount(UserProfileMinRecordBits);
     for (int32_t i = 0; i < records && !stream.hasFailed(); ++i)
     {
         AdventureRecord record;

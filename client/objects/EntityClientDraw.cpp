@@ -140,7 +140,7 @@ int32_t playerCovenantIndex()
     return g_clientSystem ? g_clientSystem->getPlayerCovenantIndex() : -1;
 }
 
-float fraction(int32_t value, int32_t maximum)
+float drawFraction(int32_t value, int32_t maximum)
 {
     if (maximum < 1)
         return 1.0f;
@@ -714,18 +714,18 @@ void EntityClient::drawStatusBars()
     float top = anchor.y - row * static_cast<float>((shieldsTest ? 1 : 0) + (armorTest ? 1 : 0));
     if (shieldsTest)
     {
-        bar(top, fraction(shields, maxShields), friendly ? Blue : barColor);
+        bar(top, drawFraction(shields, maxShields), friendly ? Blue : barColor);
         top += row;
     }
     if (armorTest)
     {
-        bar(top, fraction(armorPlating, maxArmorPlating), friendly ? Grey : barColor);
+        bar(top, drawFraction(armorPlating, maxArmorPlating), friendly ? Grey : barColor);
         top += row;
     }
-    bar(top, fraction(health, maxHealth), barColor);
+    bar(top, drawFraction(health, maxHealth), barColor);
     top += row;
     if (powerTest)
-        bar(top, fraction(power, maxPower), Yellow);
+        bar(top, drawFraction(power, maxPower), Yellow);
     if (progressTest)
         bar(top, progressElapsed / progressDuration, White);
 }

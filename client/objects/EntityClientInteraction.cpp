@@ -57,7 +57,7 @@ int32_t color(ColorType type)
     return static_cast<int32_t>(type);
 }
 
-const PlayerClient* localPlayer()
+const PlayerClient* interactionLocalPlayer()
 {
     return g_clientSystem ? g_clientSystem->localPlayer : nullptr;
 }
@@ -75,7 +75,7 @@ DatabaseEntryType typeOf(const DatabaseEntry* entry)
 // The place a gate to home stands on: the player's own gate when it has one.
 bool isHomePosition(const WorldPosition& position)
 {
-    const PlayerClient* player = localPlayer();
+    const PlayerClient* player = interactionLocalPlayer();
     return player && player->storedPositions[0].zone != -1 && WorldPosition::equals(player->storedPositions[0], position);
 }
 
@@ -92,7 +92,7 @@ bool EntityClient::isMonster() const
 
 int32_t EntityClient::partyMemberIndex() const
 {
-    const PlayerClient* player = localPlayer();
+    const PlayerClient* player = interactionLocalPlayer();
     if (!player || entityNumber < 0)
         return -1;
     for (int32_t n = 0; n < 4; ++n)
@@ -104,7 +104,7 @@ int32_t EntityClient::partyMemberIndex() const
 int32_t EntityClient::getInteractionType(bool act, bool fromHelp) const
 {
     // 1. Nobody to act, hidden, not selectable.
-    const PlayerClient* player = localPlayer();
+    const PlayerClient* player = interactionLocalPlayer();
     if (!player)
         return Nothing;
     const bool playersOwn = entityNumber >= 0 && entityNumber == player->entityNumber;

@@ -15,7 +15,7 @@
 
 namespace
 {
-constexpr int32_t JumpGateType = 10;
+constexpr int32_t MotionJumpGateType = 10;
 constexpr int32_t DeathTimerKind = 8;
 constexpr int32_t GateActivePriority = 7;
 constexpr int32_t GateIdlePriority = 6;
@@ -219,7 +219,7 @@ bool EntityClient::isGateActive() const
 {
     if (!gate)
         return false;
-    if (gateType != JumpGateType && (position.zone == 0 || gateDestination.zone != -1))
+    if (gateType != MotionJumpGateType && (position.zone == 0 || gateDestination.zone != -1))
         return true;
     const PlayerClient* player = g_clientSystem ? g_clientSystem->localPlayer : nullptr;
     return player && player->hasActivatedGate(position.zone);

@@ -32,15 +32,15 @@ namespace
 {
 constexpr uint32_t HiddenFlag = 0x400;
 constexpr uint32_t QuestMarkerFlag = 0x200;
-constexpr int32_t War = 3;
+constexpr int32_t QueriesWar = 3;
 constexpr int32_t Raid = 4;
 
-const PlayerClient* localPlayer()
+const PlayerClient* queriesLocalPlayer()
 {
     return g_clientSystem ? g_clientSystem->localPlayer : nullptr;
 }
 
-int32_t playerCovenant()
+int32_t queriesPlayerCovenant()
 {
     return g_clientSystem ? g_clientSystem->getPlayerCovenantIndex() : -1;
 }
@@ -107,7 +107,7 @@ bool EntityClient::isCovenantAtWarWith(int32_t covenant) const
     if (!own || covenant < 0 || !own->ensureRelation(covenant))
         return false;
     const int32_t treaty = own->getTreaty(covenant);
-    return treaty == War || treaty == Raid;
+    return treaty == QueriesWar || treaty == Raid;
 }
 
 bool EntityClient::isAttackable() const
@@ -125,7 +125,7 @@ bool EntityClient::isAttackable() const
     // war (or one raids the other), whatever its kind allows: the client answers the same, so
     // that no neutral or own covenant's ship or townsman is drawn, chosen or clicked as an enemy.
     if (getCovenantIndex() >= 0)
-        return canAttack && isCovenantAtWarWith(playerCovenant());
+        return canAttack && isCovenantAtWarWith(queriesPlayerCovenant());
     return canAttack;
 }
 
@@ -143,7 +143,7 @@ bool EntityClient::acceptsForcedUse() const
     if (isOwnCovenant() || isRescueTarget() || isDeliveryTarget() || isEscortNpc() || getCovenantIndex() < 0 ||
         isPartyMember())
         return true;
-    return !isCovenantAtWarWith(playerCovenant());
+    return !isCovenantAtWarWith(queriesPlayerCovenant());
 }
 
 bool EntityClient::isRescueTarget() const
@@ -155,13 +155,13 @@ bool EntityClient::isDeliveryTarget() const
 {
     if (alpha < 1.0f)
         return false;
-    const PlayerClient* player = localPlayer();
+    const PlayerClient* player = queriesLocalPlayer();
     return canReceiveDelivery || (isPlanet() && player && player->hasDeliveryQuestFor(this));
 }
 
 bool EntityClient::isPlanetQuestTarget() const
 {
-    const PlayerClient* player = localPlayer();
+    const PlayerClient* player = queriesLocalPlayer();
     return alpha >= 1.0f && isPlanet() && player && player->hasColonizeQuestFor(this);
 }
 
@@ -177,7 +177,7 @@ bool EntityClient::isEscortNpc() const
 
 bool EntityClient::hasPlayerQuest() const
 {
-    const PlayerClient* player = localPlayer();
+    const PlayerClient* player = queriesLocalPlayer();
     if (!player)
         return false;
     if (isRescueTarget() || isDeliveryTarget() || isEscortNpc() || isPlanetQuestTarget())
@@ -202,13 +202,13 @@ bool EntityClient::isBuilt() const
 
 bool EntityClient::isLocalPlayerQuestItem() const
 {
-    const PlayerClient* player = localPlayer();
+    const PlayerClient* player = queriesLocalPlayer();
     return questItem && player && player->entry && questItem == player->entry;
 }
 
 bool EntityClient::isRelatedToTarget() const
 {
-    const PlayerClient* player = localPlayer();
+    const PlayerClient* player = queriesLocalPlayer();
     const EntityClient* hovered = player ? player->getHoverEntity() : nullptr;
     if (!hovered)
         return false;
@@ -287,7 +287,7 @@ bool isGroundThing(DatabaseEntryType type)
     return type == DatabaseEntryType::Item || type == DatabaseEntryType::Money || type == DatabaseEntryType::QuestItem;
 }
 
-bool userFlag(const char* name)
+bool queriesUserFlag(const char* name)
 {
     const UserVar* variable = g_userVarSystem ? g_userVarSystem->find(name) : nullptr;
     return variable && variable->getInt() != 0;
@@ -344,7 +344,7 @@ bool EntityClient::showsAltLabel(bool altHeld) const
     if (alpha <= 0.0f || (flags & HideModelFlag) != 0 || !altHeld)
         return false;
     const DatabaseEntryType type = entry ? entry->getType() : DatabaseEntryType::None;
-    if (isGroundThing(type) && userFlag("ui_hideCrappyItems") && isUpgradeWorthShowing())
+    if (isGroundThing(type) && queriesUserFlag("ui_hideCrappyItems") && isUpgradeWorthShowing())
         return false;
     if (isLandedItem() || gate || (type == DatabaseEntryType::Chest && solid))
         return true;
@@ -356,7 +356,7 @@ bool EntityClient::showsAltLabel(bool altHeld) const
 
 bool EntityClient::isBetterThanEquipped(int32_t group, int32_t place, float factor, bool emptyCounts) const
 {
-    const PlayerClient* player = localPlayer();
+    const PlayerClient* player = queriesLocalPlayer();
     const ItemBase* held = player ? player->getInventoryItem(group, place) : nullptr;
     if (!held)
         return emptyCounts;
@@ -365,7 +365,7 @@ bool EntityClient::isBetterThanEquipped(int32_t group, int32_t place, float fact
 
 bool EntityClient::isUpgradeForPlayer(float factor, bool emptyCounts) const
 {
-    const PlayerClient* player = localPlayer();
+    const PlayerClient* player = queriesLocalPlayer();
     if (!player)
         return false;
     constexpr int32_t BagPlaces = 4;
@@ -401,7 +401,7 @@ bool EntityClient::isUpgradeForPlayer(float factor, bool emptyCounts) const
 
 bool EntityClient::isUpgradeWorthShowing() const
 {
-    const PlayerClient* player = localPlayer();
+    const PlayerClient* player = queriesLocalPlayer();
     if (!player || !entry || itemRarity >= ItemRarity::Set)
         return false;
     switch (itemType)

@@ -163,7 +163,7 @@ void requestInto(ResourceHandle& handle, const std::string& name)
         g_resourceSystem->request(name, handle);
 }
 
-WorldPosition readPosition(BitStream& stream)
+WorldPosition stateReadPosition(BitStream& stream)
 {
     WorldPosition position;
     position.read(stream);
@@ -354,7 +354,7 @@ bool EntityClient::readNetworkState(BitStream& stream)
     if (solid != wasActive && g_gameClient)
         g_gameClient->markVisibilityDirty(this);
     setCovenantIndex(stream.readInt(32));
-    const WorldPosition newPosition = readPosition(stream);
+    const WorldPosition newPosition = stateReadPosition(stream);
     // The local player's own ship is placed by its client: the server leaves the place empty.
     // The first position places a new mirror at once; later ones are glided to between updates.
     if (newPosition.zone != -1 || !isLocalPlayerMirror())
@@ -363,7 +363,7 @@ bool EntityClient::readNetworkState(BitStream& stream)
             setPosition(newPosition);
         setNetworkTarget(newPosition);
     }
-    destination = readPosition(stream);
+    destination = stateReadPosition(stream);
     attachedTo = stream.readInt(OwnerBits);
     ownerTag = stream.readInt(32);
     lightColor.r = stream.readFloat();
@@ -489,7 +489,7 @@ bool EntityClient::readKindState(int32_t kind, BitStream& stream)
         disarmChance = stream.readFloat();
         break;
     case NetObjectKind::Gate:
-        gateDestination = readPosition(stream);
+        gateDestination = stateReadPosition(stream);
         // The sector map remembers where the gate stands: a jump gate (no destination level) as
         // its level's, a link gate as the gate of each link of its level to that destination.
         if (g_worldMapServices)
@@ -534,7 +534,7 @@ bool EntityClient::readKindState(int32_t kind, BitStream& stream)
         beamTarget.sourceTag = stream.readInt(32);
         beamTarget.targetEntity = stream.readInt(OwnerBits);
         beamTarget.targetTag = stream.readInt(32);
-        projectileTarget = readPosition(stream);
+        projectileTarget = stateReadPosition(stream);
         height = stream.readFloat();
         beamTarget.fallback = WorldPosition3D{projectileTarget.zone, projectileTarget.x, projectileTarget.y, height, true};
         break;

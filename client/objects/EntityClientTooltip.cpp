@@ -28,10 +28,10 @@ namespace
 {
 const std::string HintColor = makeColorCode(static_cast<int32_t>(ColorType::Cyan));
 const std::string PopColor = makeColorCode(static_cast<int32_t>(ColorType::Pop));
-constexpr uint32_t UnexploredPlanetFlag = 0x800;
-constexpr int32_t JumpGateType = 10;
+constexpr uint32_t TooltipUnexploredPlanetFlag = 0x800;
+constexpr int32_t TooltipJumpGateType = 10;
 
-bool userFlag(const char* name)
+bool tooltipUserFlag(const char* name)
 {
     const UserVar* variable = g_userVarSystem ? g_userVarSystem->find(name) : nullptr;
     return variable && variable->getInt() != 0;
@@ -39,7 +39,7 @@ bool userFlag(const char* name)
 
 bool simpleTips()
 {
-    return userFlag("ui_showSimpleTips");
+    return tooltipUserFlag("ui_showSimpleTips");
 }
 
 bool demonstrationGame()
@@ -47,7 +47,7 @@ bool demonstrationGame()
     return g_gameClient && (g_gameClient->backgroundGame || g_gameClient->openingScreen);
 }
 
-const PlayerClient* localPlayer()
+const PlayerClient* tooltipLocalPlayer()
 {
     return g_clientSystem ? g_clientSystem->localPlayer : nullptr;
 }
@@ -102,8 +102,8 @@ std::string EntityClient::getTooltipText(bool shortText, bool anyKind, bool with
     if (playersMirror)
     {
         std::string text;
-        if (anyKind && localPlayer())
-            text = inertPeerText(localPlayer()->getName());
+        if (anyKind && tooltipLocalPlayer())
+            text = inertPeerText(tooltipLocalPlayer()->getName());
         if (withPosition)
         {
             if (!text.empty())
@@ -263,7 +263,7 @@ std::string EntityClient::getTooltipText(bool shortText, bool anyKind, bool with
             shown += " " + suffix;
         g_gameClient->appendMonsterName(text, monsterRarity, shown, npc, true, withPosition && !inanimate, getLevel());
     }
-    if (isPlanet() && (flags & UnexploredPlanetFlag) != 0)
+    if (isPlanet() && (flags & TooltipUnexploredPlanetFlag) != 0)
         text += " $$UnexploredPlanet$$";
     if (shortText)
         return text;
@@ -283,7 +283,7 @@ std::string EntityClient::getTooltipText(bool shortText, bool anyKind, bool with
     if (tips && !demonstrationGame())
     {
         const bool attackable = isAttackable();
-        if ((flags & UnexploredPlanetFlag) != 0)
+        if ((flags & TooltipUnexploredPlanetFlag) != 0)
             text += "\n$$LeftClickToScan$$";
         else if (gambler)
             text += "\n$$LeftClickToGamble$$";
@@ -315,7 +315,7 @@ std::string EntityClient::getGateText(bool shortText) const
     const DatabaseEntry* d = entry;
     const int32_t levels = g_worldServices ? g_worldServices->getLevelCount() : 0;
     const bool townFirst = g_gameSettings && g_gameSettings->townIsFirstLevel;
-    const PlayerClient* player = localPlayer();
+    const PlayerClient* player = tooltipLocalPlayer();
     std::string text;
     if (d->getBool("SimpleNameWithLevel"))
     {
@@ -332,7 +332,7 @@ std::string EntityClient::getGateText(bool shortText) const
     {
         if (position.zone != 0 || !townFirst)
         {
-            if (gateType == JumpGateType && player && player->boundLevel == position.zone)
+            if (gateType == TooltipJumpGateType && player && player->boundLevel == position.zone)
                 text = "$$BoundToJumpGateInLevel$$";
             text += insertLocParams(d->getString("Name"), makeLocParams("%s", levelName(position.zone).c_str()));
         }

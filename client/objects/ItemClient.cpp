@@ -20,7 +20,7 @@
 
 namespace
 {
-PlayerClient* localPlayer()
+PlayerClient* itemClientLocalPlayer()
 {
     return g_clientSystem ? g_clientSystem->localPlayer : nullptr;
 }
@@ -28,7 +28,7 @@ PlayerClient* localPlayer()
 // The player's money (CharacterStat 98); 0 without a player.
 int32_t playerMoney()
 {
-    const PlayerClient* player = localPlayer();
+    const PlayerClient* player = itemClientLocalPlayer();
     return player ? player->getStat(CharacterStat::Money) : 0;
 }
 
@@ -78,7 +78,7 @@ constexpr ItemService customOrderService{"$$DontHaveEnoughMoneyForCustomOrder$$"
 
 void buyService(const ItemService& service, int32_t cost, int32_t group, int32_t place)
 {
-    if (!localPlayer() || cost <= 0)
+    if (!itemClientLocalPlayer() || cost <= 0)
         return;
     if (playerMoney() < cost)
     {
@@ -98,7 +98,7 @@ WorldPosition pointerPosition()
     return g_clientSystem ? g_clientSystem->screenToWorld(x, y, false) : WorldPosition();
 }
 
-bool isAttackable(const EntityBase* entity)
+bool itemClientIsAttackable(const EntityBase* entity)
 {
     const auto* client = dynamic_cast<const EntityClient*>(entity);
     return client && client->getInteractionType(false, false) == 2;
@@ -133,7 +133,7 @@ ItemClient::~ItemClient()
     if (groupIndex == InventoryGroupIndex::Equipment && installing && installTimeLeft > 0.0f)
     {
         installing = false;
-        if (PlayerClient* player = localPlayer())
+        if (PlayerClient* player = itemClientLocalPlayer())
             player->updateInstallSound();
     }
 }
@@ -145,7 +145,7 @@ GameBase* ItemClient::getGame() const
 
 bool ItemClient::hasRightClickAction() const
 {
-    if (const PlayerClient* player = localPlayer(); player && itemTimer != ItemTimer::None &&
+    if (const PlayerClient* player = itemClientLocalPlayer(); player && itemTimer != ItemTimer::None &&
                                                     player->getItemTimerLeft(itemTimer) > 0.0f)
         return false;
     return ItemBase::hasRightClickAction();
@@ -211,7 +211,7 @@ SkillBase* ItemClient::getSecondSkill() const
 void ItemClient::cancelInstall()
 {
     installing = false;
-    if (PlayerClient* player = localPlayer())
+    if (PlayerClient* player = itemClientLocalPlayer())
         player->updateInstallSound();
 }
 
@@ -248,7 +248,7 @@ void ItemClient::playDropSound() const
 EntityBase* ItemClient::chooseTarget(bool repeat, bool& found) const
 {
     found = false;
-    PlayerClient* player = localPlayer();
+    PlayerClient* player = itemClientLocalPlayer();
     if (!player || !g_gameClient || !g_clientSystem)
         return nullptr;
     EntityBase* self = g_clientSystem->getLocalPlayerEntity();
@@ -261,7 +261,7 @@ EntityBase* ItemClient::chooseTarget(bool repeat, bool& found) const
         {
             EntityClient* entity = g_gameClient->getEntityClient(number);
             if (!entity || entity == self || entity->getHealth() <= 0 || entity->getMaxHealth() < 1 ||
-                (entity->flags & EntityFlags::Hidden) != 0 || !isProjectile(*entity) || !isAttackable(entity))
+                (entity->flags & EntityFlags::Hidden) != 0 || !isProjectile(*entity) || !itemClientIsAttackable(entity))
                 continue;
             const float distance = self ? EntityBase::distanceTo(self, entity, false) : 0.0f;
             if (!best || distance < bestDistance)
@@ -283,8 +283,8 @@ EntityBase* ItemClient::chooseTarget(bool repeat, bool& found) const
     };
     EntityBase* target = player->getTarget();
     EntityBase* candidate = repeat ? target : g_clientSystem->pickEntityAtPointer();
-    if (!isAttackable(candidate))
-        candidate = isAttackable(target) ? target : nullptr;
+    if (!itemClientIsAttackable(candidate))
+        candidate = itemClientIsAttackable(target) ? target : nullptr;
     if (candidate && !longRangeLock && !inRange(candidate))
         candidate = nullptr;
     if (!candidate && !repeat)
@@ -298,7 +298,7 @@ EntityBase* ItemClient::chooseTarget(bool repeat, bool& found) const
     if (!candidate)
     {
         EntityBase* fallback = target ? target : g_clientSystem->getHoveredEntity();
-        if (isAttackable(fallback))
+        if (itemClientIsAttackable(fallback))
             candidate = fallback;
     }
     found = candidate != nullptr;
@@ -309,7 +309,7 @@ EntityBase* ItemClient::chooseTarget(bool repeat, bool& found) const
 
 bool ItemClient::useItem(int32_t group, int32_t place, bool repeat)
 {
-    PlayerClient* player = localPlayer();
+    PlayerClient* player = itemClientLocalPlayer();
     if (!player)
         return false;
     const auto send = [&](int32_t target) {
@@ -362,7 +362,7 @@ bool ItemClient::useItem(int32_t group, int32_t place, bool repeat)
 
 void ItemClient::repairItem(int32_t group, int32_t place) const
 {
-    if (!localPlayer())
+    if (!itemClientLocalPlayer())
         return;
     int32_t cost = getRepairCost();
     if (const EntityClient* vendor = serviceVendor())
@@ -397,7 +397,7 @@ void ItemClient::increaseDurability(int32_t group, int32_t place) const
 
 void ItemClient::customOrder(int32_t group, int32_t place) const
 {
-    const PlayerClient* player = localPlayer();
+    const PlayerClient* player = itemClientLocalPlayer();
     const EntityClient* vendor = serviceVendor();
     if (!player || !vendor || !g_gameSettings)
         return;

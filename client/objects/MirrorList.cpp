@@ -6,7 +6,7 @@
 
 namespace
 {
-DeltaMessage* readingMessage(BitStream& stream)
+DeltaMessage* mirrorListReadingMessage(BitStream& stream)
 {
     return stream.isRecordingMessage() ? stream.getMessage() : nullptr;
 }
@@ -14,7 +14,7 @@ DeltaMessage* readingMessage(BitStream& stream)
 
 int32_t MirrorList::begin(BitStream& stream, const char* what, int32_t max, int64_t minBits)
 {
-    DeltaMessage* message = readingMessage(stream);
+    DeltaMessage* message = mirrorListReadingMessage(stream);
     const int32_t count = message ? message->readBeginElement() : stream.readInt(32);
     if (stream.hasFailed())
         return -1;
@@ -29,6 +29,6 @@ int32_t MirrorList::begin(BitStream& stream, const char* what, int32_t max, int6
 
 void MirrorList::end(BitStream& stream)
 {
-    if (DeltaMessage* message = readingMessage(stream))
+    if (DeltaMessage* message = mirrorListReadingMessage(stream))
         message->endChild();
 }

@@ -29,7 +29,7 @@
 
 namespace
 {
-constexpr int32_t EquipmentPlaces = 35;
+constexpr int32_t FrameEquipmentPlaces = 35;
 constexpr float ShieldsDownRepeatSeconds = 30.0f;
 // Actions (InteractionCode) the upkeep knows.
 constexpr int32_t NoAction = 0, Dead = 1, Attack = 2, WalkTo = 4, Vendor = 22, QuestGiver = 24, SolveQuest = 25;
@@ -159,7 +159,7 @@ void PlayerClient::update(float seconds)
     if (SkillListBase* skills = getSkillList())
         skills->update(mirror, mirror->getCharacterClass(), seconds);
     if (inventory)
-        for (int32_t place = 0; place < EquipmentPlaces; ++place)
+        for (int32_t place = 0; place < FrameEquipmentPlaces; ++place)
             if (ItemBase* item = inventory->getItem(InventoryGroupIndex::Equipment, place))
                 item->update(seconds);
 
@@ -264,7 +264,7 @@ void PlayerClient::update(float seconds)
     if (mirror->isDead())
         showHelpTopic("Death");
     if (inventory)
-        for (int32_t place = 0; place < EquipmentPlaces; ++place)
+        for (int32_t place = 0; place < FrameEquipmentPlaces; ++place)
             if (const ItemBase* item = inventory->getItem(InventoryGroupIndex::Equipment, place);
                 item && item->isBadlyDamaged())
             {
@@ -394,7 +394,7 @@ void PlayerClient::updateInstallSound()
 {
     installSoundOn = false;
     if (inventory)
-        for (int32_t place = 0; place < EquipmentPlaces; ++place)
+        for (int32_t place = 0; place < FrameEquipmentPlaces; ++place)
             if (const ItemBase* item = inventory->getItem(InventoryGroupIndex::Equipment, place);
                 item && item->installing && item->installTimeLeft > 0.0f)
                 installSoundOn = true;

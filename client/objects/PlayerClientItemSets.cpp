@@ -20,12 +20,12 @@
 namespace
 {
 constexpr int32_t NoPlace = 34;
-constexpr int32_t EquipmentPlaces = 35;
+constexpr int32_t ItemSetsEquipmentPlaces = 35;
 constexpr int32_t GuardRelicSlots = 4;
 // The weapon place the item-set switch sounds when the backup places are empty.
 constexpr int32_t MainWeaponPlace = EquipedLocation::Heavy1;
 
-PlayerCovenantClient* playerCovenant()
+PlayerCovenantClient* itemSetsPlayerCovenant()
 {
     return g_clientSystem ? g_clientSystem->playerCovenant.get() : nullptr;
 }
@@ -75,7 +75,7 @@ int32_t PlayerClient::findComparisonPlace(const ItemBase* item) const
     // Of several comparable items worn, the worse one is compared with.
     int32_t chosen = NoPlace;
     const ItemBase* chosenItem = nullptr;
-    for (int32_t place = 0; place < EquipmentPlaces; ++place)
+    for (int32_t place = 0; place < ItemSetsEquipmentPlaces; ++place)
     {
         const ItemBase* worn = getInventoryItem(InventoryGroupIndex::Equipment, place);
         if (!worn || !comparable(*worn, *item) || !canEquipAt(InventoryGroupIndex::Equipment, place, item))
@@ -103,7 +103,7 @@ void PlayerClient::getItemComparisonText(const ItemBase* item, const EntityBase*
     const int32_t place = findComparisonPlace(item);
     if (place == NoPlace)
         return;
-    PlayerCovenantClient* covenant = playerCovenant();
+    PlayerCovenantClient* covenant = itemSetsPlayerCovenant();
     const RecruitClient* recruit =
         comparisonSubject >= 0 && covenant ? covenant->getRecruit(comparisonSubject) : nullptr;
     if (!recruit)
@@ -126,7 +126,7 @@ void PlayerClient::getItemComparisonText(const ItemBase* item, const EntityBase*
 void PlayerClient::getGuardRelicComparisonText(const ItemBase* item, bool f1, bool f2, bool f3,
                                                std::string& out) const
 {
-    PlayerCovenantClient* covenant = playerCovenant();
+    PlayerCovenantClient* covenant = itemSetsPlayerCovenant();
     if (!item || !covenant)
         return;
     const bool guard = item->hasArchetype();
@@ -144,7 +144,7 @@ void PlayerClient::getGuardRelicComparisonText(const ItemBase* item, bool f1, bo
 
 void PlayerClient::stepComparisonSubject(int32_t step)
 {
-    const PlayerCovenantClient* covenant = playerCovenant();
+    const PlayerCovenantClient* covenant = itemSetsPlayerCovenant();
     if (!covenant || step == 0)
         return;
     const auto wrapSlot = [step](int32_t& slot) {

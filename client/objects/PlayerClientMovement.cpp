@@ -30,7 +30,7 @@ constexpr float MinTurnDegrees = 0.1f;
 constexpr int32_t CraftingGroup = InventoryGroupIndex::Crafting;
 constexpr int32_t WalkPriority = 8;
 // The ship's first heavy place carries its main weapon.
-constexpr int32_t MainWeaponPlace = EquipedLocation::Heavy1;
+constexpr int32_t MovementMainWeaponPlace = EquipedLocation::Heavy1;
 
 bool keyHeld(const char* name)
 {
@@ -644,6 +644,6 @@ bool PlayerClient::moveThrusters(float step, float baseSpeed)
 bool PlayerClient::hasBowEquipped() const
 {
     // The main weapon's place decides, not the place -1 that never holds an item.
-    const ItemBase* weapon = inventory ? inventory->getItem(InventoryGroupIndex::Equipment, MainWeaponPlace) : nullptr;
+    const ItemBase* weapon = inventory ? inventory->getItem(InventoryGroupIndex::Equipment, MovementMainWeaponPlace) : nullptr;
     return weapon && weapon->itemRequirement == ItemRequirement::WeaponBow;
 }

@@ -24,8 +24,8 @@
 
 namespace
 {
-constexpr int32_t War = 3;
-constexpr int32_t Raid = 4;
+constexpr int32_t QuestsWar = 3;
+constexpr int32_t QuestsRaid = 4;
 constexpr int32_t MutualProtectionPact = 7;
 constexpr int32_t Alliance = 8;
 constexpr int32_t LastCovenant = 31;
@@ -120,7 +120,7 @@ bool PlayerClient::isAtWarWith(int32_t covenantIndex) const
     if (!covenant)
         return false;
     const int32_t treaty = covenant->getTreaty(ownCovenant());
-    return treaty == War || treaty == Raid;
+    return treaty == QuestsWar || treaty == QuestsRaid;
 }
 
 bool PlayerClient::hasAllyInLevel(int32_t level) const

@@ -17,10 +17,10 @@
 
 namespace
 {
-constexpr int32_t AttackCode = 2;
+constexpr int32_t TargetingAttackCode = 2;
 constexpr int32_t MirrorCount = GameClient::mirroredEntityCount;
 
-PlayerCovenantClient* playerCovenant()
+PlayerCovenantClient* targetingPlayerCovenant()
 {
     return g_clientSystem ? g_clientSystem->playerCovenant.get() : nullptr;
 }
@@ -56,7 +56,7 @@ int32_t walkFrom(int32_t current, bool upward, Test&& passes)
 
 void PlayerClient::rebuildPartyRecruitIndices()
 {
-    const PlayerCovenantClient* covenant = playerCovenant();
+    const PlayerCovenantClient* covenant = targetingPlayerCovenant();
     if (!covenant || !g_clientSystem || !g_clientSystem->isInGame())
         return;
     partyRecruitIndices.clear();
@@ -70,7 +70,7 @@ bool PlayerClient::selectRecruitFrom(int32_t step)
     EntityClient* start = getTarget();
     if (!start || (start->getMaxHealth() > 0 && start->getHealth() < 1))
         start = getHoverEntity();
-    PlayerCovenantClient* covenant = playerCovenant();
+    PlayerCovenantClient* covenant = targetingPlayerCovenant();
     if (!start || !covenant || !g_gameSettings)
         return false;
     const int32_t from = covenant->findRecruitIndex(start);
@@ -101,7 +101,7 @@ bool PlayerClient::selectNextRecruit()
 
 bool PlayerClient::selectFirstRecruit(bool partyOnly)
 {
-    PlayerCovenantClient* covenant = playerCovenant();
+    PlayerCovenantClient* covenant = targetingPlayerCovenant();
     const int32_t slots = g_gameSettings ? g_gameSettings->maxRecruits : 0;
     for (int32_t slot = 0; covenant && slot < slots; ++slot)
     {
@@ -129,7 +129,7 @@ void PlayerClient::selectEnemy(bool upward, bool nearOnly, float maximumDistance
     const int32_t found = walkFrom(current, upward, [&](const EntityClient& entity) {
         if (entity.entityNumber == own || !isLiving(entity) || entity.isHidden() ||
             entity.getEntryType() != DatabaseEntryType::MonsterType ||
-            entity.getInteractionType(true, false) != AttackCode)
+            entity.getInteractionType(true, false) != TargetingAttackCode)
             return false;
         if (nearOnly || maximumDistance > 0.0f)
         {
@@ -179,7 +179,7 @@ EntityClient* findNearest(const PlayerClient& player, DatabaseEntryType type, bo
         EntityClient* entity = mirror(number);
         if (!entity || number == player.entityNumber || !isLiving(*entity) || entity->isHidden() ||
             entity->getEntryType() != type || (skipInanimate && entity->isInanimate()) ||
-            entity->getInteractionType(true, false) != AttackCode)
+            entity->getInteractionType(true, false) != TargetingAttackCode)
             continue;
         const float distance = EntityBase::distanceTo(&player, entity, false);
         if (!best || distance < bestDistance)

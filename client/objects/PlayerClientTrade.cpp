@@ -21,7 +21,7 @@ constexpr float TradeConfirmSeconds = 2.0f;
 // The place of the trade-request sound among the player's sounds (SoundNameTradeRequest).
 constexpr size_t TradeRequestSound = 8;
 
-void send(const std::string& line)
+void tradeSend(const std::string& line)
 {
     if (g_clientSystem)
         g_clientSystem->queueServerCommand(line);
@@ -78,7 +78,7 @@ void PlayerClient::finalizeTrade()
     // Only a revision the server has shown with a partner is agreed to.
     if (tradePartner == -1)
         return;
-    send(formatString("finalizeTrade %d", tradeStateNumber));
+    tradeSend(formatString("finalizeTrade %d", tradeStateNumber));
     ownFinalizeMark = tradeStateNumber;
 }
 
@@ -86,7 +86,7 @@ void PlayerClient::changeMindAboutTrade()
 {
     if (ownFinalizeMark != tradeStateNumber)
         return;
-    send("finalizeTrade -1");
+    tradeSend("finalizeTrade -1");
     ownFinalizeMark = -1;
 }
 
@@ -94,7 +94,7 @@ void PlayerClient::requestTrade()
 {
     if (tradePartner != -1)
         return;
-    send("requestTrade");
+    tradeSend("requestTrade");
     requestingTrade = true;
 }
 
@@ -104,7 +104,7 @@ void PlayerClient::acceptTradeRequest()
 {
     if (requestingPlayer == -1 || tradePartner != -1)
         return;
-    send("startTrade");
+    tradeSend("startTrade");
     if (g_uiServices)
         g_uiServices->popMenuByName(TradeRequestMenu);
 }
@@ -113,6 +113,6 @@ void PlayerClient::cancelTradeRequest()
 {
     if (!requestingTrade)
         return;
-    send("cancelTradeRequest");
+    tradeSend("cancelTradeRequest");
     requestingTrade = false;
 }

@@ -15,7 +15,7 @@
 namespace
 {
 constexpr int32_t BagPlaces = 4;
-constexpr int32_t EquipmentPlaceCount = 35;
+constexpr int32_t WaypointsEquipmentPlaceCount = 35;
 }
 
 int32_t PlayerClient::waypointIconCount()
@@ -130,7 +130,7 @@ bool PlayerClient::isBetterThanEquipped(const ItemBase* item, bool byPrice) cons
         }
         return false;
     }
-    for (int32_t place = 0; place < EquipmentPlaceCount; ++place)
+    for (int32_t place = 0; place < WaypointsEquipmentPlaceCount; ++place)
     {
         const ItemBase* worn = inventory->getItem(InventoryGroupIndex::Equipment, place);
         if (!worn)

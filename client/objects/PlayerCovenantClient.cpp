@@ -50,7 +50,7 @@ constexpr std::array<LifestoneWarning, 4> lifestoneWarnings{{
     {0.75f, "$$LifestoneIsDamaged$$"},
 }};
 
-bool inRange(int32_t index, size_t size)
+bool covenantClientInRange(int32_t index, size_t size)
 {
     return index >= 0 && static_cast<size_t>(index) < size;
 }
@@ -130,7 +130,7 @@ bool PlayerCovenantClient::readNetworkState(BitStream& stream)
         const int32_t slot = stream.readInt(32);
         if (stream.hasFailed())
             return false;
-        if (!inRange(slot, recruits.size()))
+        if (!covenantClientInRange(slot, recruits.size()))
         {
             // A slot the crew does not have: the record is read past and dropped.
             RecruitClient scratch;
@@ -242,7 +242,7 @@ void PlayerCovenantClient::update(float seconds)
 
 RecruitClient* PlayerCovenantClient::getRecruit(int32_t index) const
 {
-    return inRange(index, recruits.size()) ? dynamic_cast<RecruitClient*>(recruits[static_cast<size_t>(index)].get())
+    return covenantClientInRange(index, recruits.size()) ? dynamic_cast<RecruitClient*>(recruits[static_cast<size_t>(index)].get())
                                            : nullptr;
 }
 
@@ -283,7 +283,7 @@ void PlayerCovenantClient::setCovenantOffer(int32_t covenantIndex, const Diploma
     if (isStatementLocked(covenantIndex) && hasItems)
         return;
     offers.resize(static_cast<size_t>(gameCovenantCount()));
-    if (!inRange(covenantIndex, offers.size()))
+    if (!covenantClientInRange(covenantIndex, offers.size()))
         return;
     if (hasItems)
         playSound(RequestSound);
@@ -293,7 +293,7 @@ void PlayerCovenantClient::setCovenantOffer(int32_t covenantIndex, const Diploma
 DiplomacyOffer* PlayerCovenantClient::getCovenantOffer(int32_t covenantIndex)
 {
     offers.resize(static_cast<size_t>(gameCovenantCount()));
-    return inRange(covenantIndex, offers.size()) ? &offers[static_cast<size_t>(covenantIndex)] : nullptr;
+    return covenantClientInRange(covenantIndex, offers.size()) ? &offers[static_cast<size_t>(covenantIndex)] : nullptr;
 }
 
 void PlayerCovenantClient::clearCovenantOffer(int32_t covenantIndex)
@@ -304,7 +304,7 @@ void PlayerCovenantClient::clearCovenantOffer(int32_t covenantIndex)
 
 void PlayerCovenantClient::setOfferAside(int32_t covenantIndex)
 {
-    if (!inRange(covenantIndex, offers.size()))
+    if (!covenantClientInRange(covenantIndex, offers.size()))
         return;
     if (offersSetAside.size() <= static_cast<size_t>(covenantIndex))
         offersSetAside.resize(static_cast<size_t>(covenantIndex) + 1, false);
@@ -314,12 +314,12 @@ void PlayerCovenantClient::setOfferAside(int32_t covenantIndex)
 int32_t PlayerCovenantClient::firstCovenantWithOffer() const
 {
     const int32_t covenants = gameCovenantCount();
-    for (int32_t i = 0; i < covenants && inRange(i, offers.size()); ++i)
+    for (int32_t i = 0; i < covenants && covenantClientInRange(i, offers.size()); ++i)
     {
         const CovenantBase* mirror = g_gameClient->getCovenantClient(i);
         if (!mirror || mirror->eliminated)
             continue;
-        if (inRange(i, offersSetAside.size()) && offersSetAside[static_cast<size_t>(i)])
+        if (covenantClientInRange(i, offersSetAside.size()) && offersSetAside[static_cast<size_t>(i)])
             continue;
         if (!offers[static_cast<size_t>(i)].offer.getItems().empty())
             return i;
@@ -332,7 +332,7 @@ void PlayerCovenantClient::setCovenantStatement(int32_t covenantIndex, const std
     if (isStatementLocked(covenantIndex))
         return;
     statementTexts.resize(static_cast<size_t>(gameCovenantCount()));
-    if (!inRange(covenantIndex, statementTexts.size()))
+    if (!covenantClientInRange(covenantIndex, statementTexts.size()))
         return;
     std::string& held = statementTexts[static_cast<size_t>(covenantIndex)];
     if (!text.empty() && held.empty())
@@ -342,14 +342,14 @@ void PlayerCovenantClient::setCovenantStatement(int32_t covenantIndex, const std
 
 std::string PlayerCovenantClient::getCovenantStatement(int32_t covenantIndex) const
 {
-    return inRange(covenantIndex, statementTexts.size()) ? statementTexts[static_cast<size_t>(covenantIndex)]
+    return covenantClientInRange(covenantIndex, statementTexts.size()) ? statementTexts[static_cast<size_t>(covenantIndex)]
                                                          : std::string();
 }
 
 int32_t PlayerCovenantClient::firstCovenantWithStatement() const
 {
     const int32_t covenants = gameCovenantCount();
-    for (int32_t i = 0; i < covenants && inRange(i, statementTexts.size()); ++i)
+    for (int32_t i = 0; i < covenants && covenantClientInRange(i, statementTexts.size()); ++i)
     {
         const CovenantBase* mirror = g_gameClient->getCovenantClient(i);
         if (!statementTexts[static_cast<size_t>(i)].empty() && mirror && !mirror->eliminated)
@@ -360,7 +360,7 @@ int32_t PlayerCovenantClient::firstCovenantWithStatement() const
 
 bool PlayerCovenantClient::isStatementLocked(int32_t covenantIndex) const
 {
-    return inRange(covenantIndex, statementLocks.size()) && statementLocks[static_cast<size_t>(covenantIndex)];
+    return covenantClientInRange(covenantIndex, statementLocks.size()) && statementLocks[static_cast<size_t>(covenantIndex)];
 }
 
 bool PlayerCovenantClient::isAllyRaided() const

@@ -14,7 +14,7 @@ void showAnnouncement(const std::string& text)
                                           QuestClient::AnnouncementSeconds, QuestClient::AnnouncementEvent, true);
 }
 
-void playSound(const char* settingKey)
+void questClientPlaySound(const char* settingKey)
 {
     if (g_gameClient)
         g_gameClient->playSettingSound(settingKey);
@@ -100,7 +100,7 @@ void QuestClient::announceCompletion()
 {
     showAnnouncement(definition && definition->leadership ? "$$AnnounceLeadershipQuestCompleted$$"
                                                           : "$$AnnounceQuestCompleted$$");
-    playSound("SoundNameQuestComplete");
+    questClientPlaySound("SoundNameQuestComplete");
     announced = true;
 }
 
@@ -109,7 +109,7 @@ void QuestClient::announceFailure()
     std::string title;
     buildTitle(title, false, -1, false, false);
     showAnnouncement(title + (obsolete ? " $$AnnounceQuestObsolete$$" : " $$AnnounceQuestFailed$$"));
-    playSound("SoundNameQuestFailed");
+    questClientPlaySound("SoundNameQuestFailed");
     announced = true;
 }
 

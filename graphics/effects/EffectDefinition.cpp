@@ -12,7 +12,6 @@
 
 namespace
 {
-using Def = EffectDefinition;
 
 // How a key's values are read into its field: the field's own kind from the line, a flag that
 // the key alone sets, or a float in turns per second kept in degrees per second.
@@ -22,8 +21,8 @@ enum class Reading
     Flag,
     Turns
 };
-using Field = std::variant<float Def::*, int32_t Def::*, bool Def::*, RandomValue Def::*, RandomVector Def::*,
-                           Vector3 Def::*>;
+using Field = std::variant<float EffectDefinition::*, int32_t EffectDefinition::*, bool EffectDefinition::*, RandomValue EffectDefinition::*, RandomVector EffectDefinition::*,
+                           Vector3 EffectDefinition::*>;
 struct KeyRow
 {
     const char* key;
@@ -32,84 +31,84 @@ struct KeyRow
 };
 
 const KeyRow keyRows[] = {
-    {"spawnCount", &Def::spawnCount},
-    {"spawnChancePerSec", &Def::spawnChancePerSec},
-    {"linked", &Def::linked, Reading::Flag},
-    {"additive", &Def::additive, Reading::Flag},
-    {"fadeIn", &Def::fadeIn, Reading::Flag},
-    {"fadeOut", &Def::fadeOut, Reading::Flag},
-    {"fadeTime", &Def::fadeTime},
-    {"flicker", &Def::flicker, Reading::Flag},
-    {"dieTouch", &Def::dieTouch, Reading::Flag},
-    {"tagOriented", &Def::tagOriented, Reading::Flag},
-    {"bounce", &Def::bounce, Reading::Flag},
-    {"bounceHeight", &Def::bounceHeight},
-    {"bounceFactor", &Def::bounceFactor},
-    {"size", &Def::size},
-    {"sizeX", &Def::sizeX},
-    {"sizeY", &Def::sizeY},
-    {"maxAge", &Def::maxAge},
-    {"scaleRate", &Def::scaleRate},
-    {"velocity", &Def::velocity},
-    {"velocityChangeChance", &Def::velocityChangeChance},
-    {"velocityChange", &Def::velocityChange},
-    {"avelocity", &Def::avelocity},
-    {"speed", &Def::speed},
-    {"alpha", &Def::alpha},
-    {"offset", &Def::offset},
-    {"offsetJitter", &Def::offsetJitter},
-    {"accel", &Def::accel},
-    {"scale", &Def::scale},
-    {"color", &Def::color},
-    {"maxBounces", &Def::maxBounces},
-    {"spin", &Def::spin, Reading::Turns},
-    {"spinYaw", &Def::spinYaw, Reading::Turns},
-    {"spinPitch", &Def::spinPitch, Reading::Turns},
-    {"spinRoll", &Def::spinRoll, Reading::Turns},
-    {"spawnRateMultWeather", &Def::spawnRateMultWeather},
-    {"onlyInNonFreezingWeather", &Def::onlyInNonFreezingWeather},
-    {"onlyInFreezingWeather", &Def::onlyInFreezingWeather},
-    {"velocityAddWind", &Def::velocityAddWind},
-    {"colorFromItemType", &Def::colorFromItemType},
-    {"colorFromCovenant", &Def::colorFromCovenant},
-    {"hideWhenParentDead", &Def::hideWhenParentDead},
-    {"hideWhenParentHidden", &Def::hideWhenParentHidden},
-    {"onlyOnImportantItems", &Def::onlyOnImportantItems},
-    {"matchRotationToInitialVelocity", &Def::matchRotationToInitialVelocity},
-    {"randomInitialRotation", &Def::randomInitialRotation},
-    {"useWeaponLength", &Def::useWeaponLength, Reading::Flag},
-    {"useWeaponLengthForVelocity", &Def::useWeaponLengthForVelocity, Reading::Flag},
-    {"chanceToHidePerSec", &Def::chanceToHidePerSec},
-    {"chanceToUnhidePerSec", &Def::chanceToUnhidePerSec},
-    {"velocityFromEmitter", &Def::velocityFromEmitter, Reading::Flag},
-    {"changeVelocityOnUnhide", &Def::changeVelocityOnUnhide, Reading::Flag},
-    {"offsetFromEmitter", &Def::offsetFromEmitter, Reading::Flag},
-    {"changeOffsetOnUnhide", &Def::changeOffsetOnUnhide, Reading::Flag},
-    {"directionFromOffset", &Def::directionFromOffset, Reading::Flag},
-    {"randomInitialRotationFromEmitter", &Def::randomInitialRotationFromEmitter, Reading::Flag},
+    {"spawnCount", &EffectDefinition::spawnCount},
+    {"spawnChancePerSec", &EffectDefinition::spawnChancePerSec},
+    {"linked", &EffectDefinition::linked, Reading::Flag},
+    {"additive", &EffectDefinition::additive, Reading::Flag},
+    {"fadeIn", &EffectDefinition::fadeIn, Reading::Flag},
+    {"fadeOut", &EffectDefinition::fadeOut, Reading::Flag},
+    {"fadeTime", &EffectDefinition::fadeTime},
+    {"flicker", &EffectDefinition::flicker, Reading::Flag},
+    {"dieTouch", &EffectDefinition::dieTouch, Reading::Flag},
+    {"tagOriented", &EffectDefinition::tagOriented, Reading::Flag},
+    {"bounce", &EffectDefinition::bounce, Reading::Flag},
+    {"bounceHeight", &EffectDefinition::bounceHeight},
+    {"bounceFactor", &EffectDefinition::bounceFactor},
+    {"size", &EffectDefinition::size},
+    {"sizeX", &EffectDefinition::sizeX},
+    {"sizeY", &EffectDefinition::sizeY},
+    {"maxAge", &EffectDefinition::maxAge},
+    {"scaleRate", &EffectDefinition::scaleRate},
+    {"velocity", &EffectDefinition::velocity},
+    {"velocityChangeChance", &EffectDefinition::velocityChangeChance},
+    {"velocityChange", &EffectDefinition::velocityChange},
+    {"avelocity", &EffectDefinition::avelocity},
+    {"speed", &EffectDefinition::speed},
+    {"alpha", &EffectDefinition::alpha},
+    {"offset", &EffectDefinition::offset},
+    {"offsetJitter", &EffectDefinition::offsetJitter},
+    {"accel", &EffectDefinition::accel},
+    {"scale", &EffectDefinition::scale},
+    {"color", &EffectDefinition::color},
+    {"maxBounces", &EffectDefinition::maxBounces},
+    {"spin", &EffectDefinition::spin, Reading::Turns},
+    {"spinYaw", &EffectDefinition::spinYaw, Reading::Turns},
+    {"spinPitch", &EffectDefinition::spinPitch, Reading::Turns},
+    {"spinRoll", &EffectDefinition::spinRoll, Reading::Turns},
+    {"spawnRateMultWeather", &EffectDefinition::spawnRateMultWeather},
+    {"onlyInNonFreezingWeather", &EffectDefinition::onlyInNonFreezingWeather},
+    {"onlyInFreezingWeather", &EffectDefinition::onlyInFreezingWeather},
+    {"velocityAddWind", &EffectDefinition::velocityAddWind},
+    {"colorFromItemType", &EffectDefinition::colorFromItemType},
+    {"colorFromCovenant", &EffectDefinition::colorFromCovenant},
+    {"hideWhenParentDead", &EffectDefinition::hideWhenParentDead},
+    {"hideWhenParentHidden", &EffectDefinition::hideWhenParentHidden},
+    {"onlyOnImportantItems", &EffectDefinition::onlyOnImportantItems},
+    {"matchRotationToInitialVelocity", &EffectDefinition::matchRotationToInitialVelocity},
+    {"randomInitialRotation", &EffectDefinition::randomInitialRotation},
+    {"useWeaponLength", &EffectDefinition::useWeaponLength, Reading::Flag},
+    {"useWeaponLengthForVelocity", &EffectDefinition::useWeaponLengthForVelocity, Reading::Flag},
+    {"chanceToHidePerSec", &EffectDefinition::chanceToHidePerSec},
+    {"chanceToUnhidePerSec", &EffectDefinition::chanceToUnhidePerSec},
+    {"velocityFromEmitter", &EffectDefinition::velocityFromEmitter, Reading::Flag},
+    {"changeVelocityOnUnhide", &EffectDefinition::changeVelocityOnUnhide, Reading::Flag},
+    {"offsetFromEmitter", &EffectDefinition::offsetFromEmitter, Reading::Flag},
+    {"changeOffsetOnUnhide", &EffectDefinition::changeOffsetOnUnhide, Reading::Flag},
+    {"directionFromOffset", &EffectDefinition::directionFromOffset, Reading::Flag},
+    {"randomInitialRotationFromEmitter", &EffectDefinition::randomInitialRotationFromEmitter, Reading::Flag},
 };
 
 // Reads the values of a table key into its field.
 struct ValueReader
 {
-    Def& definition;
+    EffectDefinition& definition;
     Tokenizer& tokens;
     Reading reading;
 
-    void operator()(float Def::*field) const
+    void operator()(float EffectDefinition::*field) const
     {
         const float value = tokens.getFloat(false);
         definition.*field = reading == Reading::Turns ? value * 360.0f : value;
     }
-    void operator()(int32_t Def::*field) const { definition.*field = tokens.getInt(false); }
-    void operator()(bool Def::*field) const { definition.*field = reading == Reading::Flag || tokens.getBool(); }
-    void operator()(RandomValue Def::*field) const { definition.*field = RandomValue::parse(tokens); }
-    void operator()(RandomVector Def::*field) const
+    void operator()(int32_t EffectDefinition::*field) const { definition.*field = tokens.getInt(false); }
+    void operator()(bool EffectDefinition::*field) const { definition.*field = reading == Reading::Flag || tokens.getBool(); }
+    void operator()(RandomValue EffectDefinition::*field) const { definition.*field = RandomValue::parse(tokens); }
+    void operator()(RandomVector EffectDefinition::*field) const
     {
         for (RandomValue& value : definition.*field)
             value = RandomValue::parse(tokens);
     }
-    void operator()(Vector3 Def::*field) const { definition.*field = readVector3(tokens); }
+    void operator()(Vector3 EffectDefinition::*field) const { definition.*field = readVector3(tokens); }
 };
 
 // "sphere" and "circle": the radius, then whether particles start on the surface (true unless a

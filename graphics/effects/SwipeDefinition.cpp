@@ -5,7 +5,7 @@
 
 namespace
 {
-constexpr FloatKeyRow<SwipeDefinition> floatKeys[] = {
+constexpr FloatKeyRow<SwipeDefinition> swipeDefinitionFloatKeys[] = {
     {"maxAge", &SwipeDefinition::maxAge},
     {"alpha", &SwipeDefinition::alpha},
     {"updateTime", &SwipeDefinition::updateTime},
@@ -29,7 +29,7 @@ void SwipeDefinition::parse(const std::string& name, const char* bytes, int32_t 
         else if (equalsNoCase(key, "color"))
             color = readVector3(tokens);
         else
-            return readFloatKey(floatKeys, key, tokens, *this);
+            return readFloatKey(swipeDefinitionFloatKeys, key, tokens, *this);
         return true;
     });
     assignEffectTexture(textureName, additive, shader);

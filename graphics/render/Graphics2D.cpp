@@ -21,7 +21,7 @@ Shader* loadedShader(const ResourceHandle& handle)
     return dynamic_cast<Shader*>(g_resourceSystem->getResource(handle));
 }
 
-const RenderModel* loadedModel(const ResourceHandle& handle)
+const RenderModel* graphics2DLoadedModel(const ResourceHandle& handle)
 {
     if (!handle.isSet() || !g_resourceSystem || !g_resourceSystem->isLoaded(handle.index()))
         return nullptr;
@@ -336,7 +336,7 @@ void GraphicsSystem::centreViewportOn(const Vector2& point)
 void GraphicsSystem::drawModelInWidget(const Vector2& size, const ResourceHandle& model, const Vector2& position,
                                        const Matrix3& rotation, float scale)
 {
-    if (!loadedModel(model))
+    if (!graphics2DLoadedModel(model))
         return;
     centreViewportOn(position + size * 0.5f);
     g_gl.Clear(GL_DEPTH_BUFFER_BIT);
@@ -351,7 +351,7 @@ void GraphicsSystem::drawModelInWidget(const Vector2& size, const ResourceHandle
 void GraphicsSystem::drawModelPreview(const ResourceHandle& model, int32_t animationIndex, float animationFrame,
                                       const Matrix3& rotation, float scale)
 {
-    if (!loadedModel(model))
+    if (!graphics2DLoadedModel(model))
         return;
     beginSurfaceFrame();
     ModelDrawRequest request;

@@ -102,7 +102,7 @@ bool readReportedVar(const UserVarRef& ref)
     return ref.isReady(true) && ref.getBool();
 }
 
-Color lightAt(const Vector3& position)
+Color batchLightAt(const Vector3& position)
 {
     return g_lightingSystem ? g_lightingSystem->lightAtRender(position) : white;
 }
@@ -410,10 +410,10 @@ void GraphicsSystem::computeStageColors(const ShaderStage& stage, int32_t colorM
         if (stage.saveLight)
             batch.savedLight.resize(count);
         const bool oneSample = !betterLighting && !zeroOrigin;
-        const Color sample = fullBright ? white : (oneSample ? lightAt(batch.origin) : white);
+        const Color sample = fullBright ? white : (oneSample ? batchLightAt(batch.origin) : white);
         for (size_t k = 0; k < count; ++k)
         {
-            const Color light = fullBright || oneSample ? sample : lightAt(worldPosition(k));
+            const Color light = fullBright || oneSample ? sample : batchLightAt(worldPosition(k));
             if (stage.saveLight)
                 batch.savedLight[k] = light;
             colors[k] = packRgb(multiplyConstant ? multiply(light, stageColor) : light);
@@ -426,7 +426,7 @@ void GraphicsSystem::computeStageColors(const ShaderStage& stage, int32_t colorM
     case ColorGen::Origin:
     case ColorGen::OriginAndConstant:
     {
-        Color light = fullBright ? white : lightAt(batch.origin);
+        Color light = fullBright ? white : batchLightAt(batch.origin);
         const bool pulse = isHighlighted(batch.entity);
         if (pulse && (!fullBright || stage.colorGen == ColorGen::OriginAndConstant))
             light = scaled(light, highlightPulse());
@@ -471,9 +471,9 @@ void GraphicsSystem::computeStageColors(const ShaderStage& stage, int32_t colorM
         if (batch.entity && betterLighting)
             fillSphereColors(hasFactor ? &factor : nullptr, fullBright);
         else if (stage.colorGen == ColorGen::Sphere)
-            setConstant(fullBright ? white : lightAt(batch.origin));
+            setConstant(fullBright ? white : batchLightAt(batch.origin));
         else
-            setConstant(multiply(lightAt(batch.origin), factor));
+            setConstant(multiply(batchLightAt(batch.origin), factor));
         break;
     }
     case ColorGen::VertexAndNormal:
@@ -485,7 +485,7 @@ void GraphicsSystem::computeStageColors(const ShaderStage& stage, int32_t colorM
         }
         if (!betterLighting && !zeroOrigin)
         {
-            setConstant(lightAt(batch.origin));
+            setConstant(batchLightAt(batch.origin));
             break;
         }
         for (size_t k = 0; k < count; ++k)
@@ -509,7 +509,7 @@ void GraphicsSystem::computeStageColors(const ShaderStage& stage, int32_t colorM
         }
         if (!betterLighting && !zeroOrigin)
         {
-            setConstant(lightAt(batch.origin));
+            setConstant(batchLightAt(batch.origin));
             break;
         }
         Color starColor;

@@ -19,7 +19,7 @@ namespace
 {
 constexpr int frameSection = 6;       // profiler section of the whole frame
 constexpr int surfaceListSection = 8; // ... of the sorted surface list
-const Vector3 white{1.0f, 1.0f, 1.0f};
+const Vector3 frameWhite{1.0f, 1.0f, 1.0f};
 
 bool gameRunning()
 {
@@ -196,7 +196,7 @@ void GraphicsSystem::drawFpsOverlay()
     const float shown = smoothing > 0.0f ? fps : 1000.0f / static_cast<float>(lastMs);
     fpsText = formatString("%.1f fps", shown);
     if (ResourceHandle* font = getCommonTexture(CommonDefaultFont))
-        drawText(fpsText, *font, 10.0f, 10.0f, white, false, 1.0f, 0.0f);
+        drawText(fpsText, *font, 10.0f, 10.0f, frameWhite, false, 1.0f, 0.0f);
 }
 
 void GraphicsSystem::drawBpsOverlay()
@@ -206,7 +206,7 @@ void GraphicsSystem::drawBpsOverlay()
     const std::string text = formatString("%.1f/%.1f Bps", g_networkSystem->bytesPerSecondToServer,
                                           g_networkSystem->bytesPerSecondToClient);
     if (ResourceHandle* font = getCommonTexture(CommonDefaultFont))
-        drawText(text, *font, 10.0f, 20.0f, white, false, 1.0f, 0.0f);
+        drawText(text, *font, 10.0f, 20.0f, frameWhite, false, 1.0f, 0.0f);
 }
 
 void GraphicsSystem::setOrtho2D()

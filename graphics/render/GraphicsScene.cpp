@@ -30,9 +30,9 @@
 
 namespace
 {
-const Vector3 white{1.0f, 1.0f, 1.0f};
+const Vector3 sceneWhite{1.0f, 1.0f, 1.0f};
 
-bool gameRunning()
+bool sceneGameRunning()
 {
     return g_gameClient && g_gameClient->gameRunning;
 }
@@ -99,10 +99,10 @@ void GraphicsSystem::drawBackground()
         {
             const Vector3 centre = toRenderPosition(position);
             addTiles({centre.x - size, centre.y - size, 0.0f}, {centre.x + size, centre.y + size, 0.0f}, true, true,
-                     white, 1.0f, shader);
+                     sceneWhite, 1.0f, shader);
         }
         else
-            addParticle(position, element->getRotation(), size, size, white, 1.0f, 0.0f, 0, nullptr, shader);
+            addParticle(position, element->getRotation(), size, size, sceneWhite, 1.0f, 0.0f, 0, nullptr, shader);
     }
     drawSurfaceList(false);
     beginSurfaceFrame();
@@ -151,7 +151,7 @@ void GraphicsSystem::drawLayers(bool above)
         const float vMin = divisor != 0.0f ? fractionPart(sv / divisor) : 0.0f;
         const float uMax = layerScale != 0.0f ? static_cast<float>(getScreenWidth()) / layerScale + uMin : uMin;
         const float vMax = layerScale != 0.0f ? static_cast<float>(getScreenHeight()) / layerScale + vMin : vMin;
-        drawRawQuad(texture->glName, -1.0f, -1.0f, 1.0f, 1.0f, white, level->getScreenLayerAlpha(layer), GL_REPEAT, uMin,
+        drawRawQuad(texture->glName, -1.0f, -1.0f, 1.0f, 1.0f, sceneWhite, level->getScreenLayerAlpha(layer), GL_REPEAT, uMin,
                     vMin, uMax, vMax, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     }
     if (!above && drawn)
@@ -175,7 +175,7 @@ void GraphicsSystem::drawTiles(float frameSeconds)
     }
     const WorldPosition view = viewPosition();
     Level* level = nullptr;
-    if (!gameRunning() || !levelMapOf(view.zone, &level) || !g_gameSettings)
+    if (!sceneGameRunning() || !levelMapOf(view.zone, &level) || !g_gameSettings)
         return;
 
     const float widening = aspectWidening();
@@ -322,10 +322,10 @@ void GraphicsSystem::drawBloom()
         drawRawQuad(name, -1.0f, -1.0f, 1.0f, 1.0f, color, 1.0f, GL_CLAMP, s0, t0, s1, t1, source, destination);
     };
     g_gl.Viewport(0, 0, side, side);
-    drawWhole(copyName, GL_ONE, GL_ZERO, white, 0.0f, 0.0f, copyS, copyT);
+    drawWhole(copyName, GL_ONE, GL_ZERO, sceneWhite, 0.0f, 0.0f, copyS, copyT);
     const int32_t darkenPasses = var(RenderVar::BloomDarkenPasses).getInt();
     for (int32_t pass = 0; pass < darkenPasses; ++pass)
-        drawWhole(copyName, GL_DST_COLOR, GL_ZERO, white, 0.0f, 0.0f, copyS, copyT);
+        drawWhole(copyName, GL_DST_COLOR, GL_ZERO, sceneWhite, 0.0f, 0.0f, copyS, copyT);
     bindTexture(bloomName);
     g_gl.CopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, side, side);
 
@@ -357,8 +357,8 @@ void GraphicsSystem::drawBloom()
 
     g_gl.Viewport(static_cast<GLint>(std::floor(viewportX + 0.5f)), static_cast<GLint>(std::floor(viewportY + 0.5f)),
                   static_cast<GLsizei>(windowWidth), static_cast<GLsizei>(windowHeight));
-    drawWhole(copyName, GL_ONE, GL_ZERO, white, 0.0f, 0.0f, copyS, copyT);
-    drawWhole(bloomName, GL_ONE, GL_ONE, white, 0.0f, 0.0f, 1.0f, 1.0f);
+    drawWhole(copyName, GL_ONE, GL_ZERO, sceneWhite, 0.0f, 0.0f, copyS, copyT);
+    drawWhole(bloomName, GL_ONE, GL_ONE, sceneWhite, 0.0f, 0.0f, 1.0f, 1.0f);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -488,7 +488,7 @@ void GraphicsSystem::drawOverdraw()
         sum += count;
     const float average = static_cast<float>(sum / static_cast<double>(counts.size()));
     if (ResourceHandle* font = getCommonTexture(CommonSmallDefaultFont))
-        drawText(formatString("%.1f overdraw", static_cast<double>(average)), *font, 10.0f, 20.0f, white, false, 1.0f,
+        drawText(formatString("%.1f overdraw", static_cast<double>(average)), *font, 10.0f, 20.0f, sceneWhite, false, 1.0f,
                  0.0f);
     releaseGLContext();
 }
@@ -529,7 +529,7 @@ void GraphicsSystem::drawLoadingScreen()
         {
             Vector2 size;
             measureTextWide(text, size, *font);
-            drawTextWide(*font, text, 320.0f - size.x / 2.0f, 440.0f, white, false, 1.0f, 0.0f);
+            drawTextWide(*font, text, 320.0f - size.x / 2.0f, 440.0f, sceneWhite, false, 1.0f, 0.0f);
         }
     }
     drawSurfaceList(true);

@@ -50,7 +50,7 @@ BuiltInShader outlineOf(const OutlineSet& set, int32_t color)
     }
 }
 
-const ModelResource* loadedModel(const ResourceHandle& handle)
+const ModelResource* selectorsLoadedModel(const ResourceHandle& handle)
 {
     if (!handle.isSet() || !g_resourceSystem || !g_resourceSystem->isLoaded(handle.index()))
         return nullptr;
@@ -93,7 +93,7 @@ bool GraphicsSystem::isModelInWay(const ResourceHandle& modelHandle, const World
                                   float scale, const WorldPosition& target, const ScreenRect& targetRect) const
 {
     const EntityBase* player = g_clientSystem ? g_clientSystem->getLocalPlayerEntity() : nullptr;
-    const ModelResource* model = loadedModel(modelHandle);
+    const ModelResource* model = selectorsLoadedModel(modelHandle);
     if (!player || !model || model->inWayAlphaType == InWayAlphaType::Never)
         return false;
     const Vector2 d = WorldPosition::difference(player->position, position);
@@ -125,7 +125,7 @@ bool GraphicsSystem::isModelInWay(const ResourceHandle& modelHandle, const World
 bool GraphicsSystem::getModelScreenRect(const ResourceHandle& modelHandle, ScreenRect& rect,
                                         const WorldPosition3D& position, float frame, float scale) const
 {
-    const ModelResource* model = loadedModel(modelHandle);
+    const ModelResource* model = selectorsLoadedModel(modelHandle);
     const MeshResource* mesh = model ? model->getMesh() : nullptr;
     float radius = 0.0f;
     Vector3 minimum;

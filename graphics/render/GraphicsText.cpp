@@ -34,13 +34,13 @@ Shader* pageOf(const FontResource* font)
     return dynamic_cast<Shader*>(g_resourceSystem->getResource(font->page));
 }
 
-Vector3 paletteColor(int32_t index)
+Vector3 textPaletteColor(int32_t index)
 {
     const Color color = ColorSystem::getColor(index);
     return {color.r, color.g, color.b};
 }
 
-int32_t codePageByte(char16_t character)
+int32_t textCodePageByte(char16_t character)
 {
     return g_localizationSystem ? g_localizationSystem->mapToCodePage(character) : static_cast<uint16_t>(character);
 }
@@ -106,7 +106,7 @@ void GraphicsSystem::drawGlyph(TextRun& run, const FontGlyph& glyph, float glyph
     const float vMax = 1.0f - glyph.texTop;
     const float vMin = 1.0f - glyph.texBottom;
     if (run.shadow)
-        addScreenQuadUV({px + 1.0f, py + 1.0f}, paletteColor(shadowColor), {px + 1.0f + glyphWidth, py + 1.0f + glyphHeight},
+        addScreenQuadUV({px + 1.0f, py + 1.0f}, textPaletteColor(shadowColor), {px + 1.0f + glyphWidth, py + 1.0f + glyphHeight},
                         run.alpha, uMin, vMin, uMax, vMax);
     addScreenQuadUV({px, py}, run.color, {px + glyphWidth, py + glyphHeight}, run.alpha, uMin, vMin, uMax, vMax);
 }
@@ -176,7 +176,7 @@ void GraphicsSystem::layoutText(TextRun& run)
                     break;
                 }
                 run.colorStack.push_back(run.color);
-                run.color = paletteColor(number >= 0 && number < colorTypeCount ? number : 0);
+                run.color = textPaletteColor(number >= 0 && number < colorTypeCount ? number : 0);
                 break;
             case 'h':
                 shiftX = static_cast<float>(100 - number);
@@ -214,7 +214,7 @@ void GraphicsSystem::layoutText(TextRun& run)
             run.width = std::max(run.width, penX - run.x);
             continue;
         }
-        const int32_t byte = codePageByte(character);
+        const int32_t byte = textCodePageByte(character);
         const FontGlyph* image = run.metrics->findGlyph(byte);
         if (!image)
             continue;
@@ -309,7 +309,7 @@ void GraphicsSystem::drawTextWide(const ResourceHandle& font, const WideString& 
     const float height = run.height;
 
     if (backgroundAlpha > 0.0f)
-        drawImage(getBuiltInShader(BuiltInShader::UIBlack), x, y, x + width, y + height, paletteColor(0),
+        drawImage(getBuiltInShader(BuiltInShader::UIBlack), x, y, x + width, y + height, textPaletteColor(0),
                   backgroundAlpha);
 
     run.drawing = true;

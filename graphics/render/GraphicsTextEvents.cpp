@@ -55,7 +55,7 @@ int32_t extraLines(const WideString& text)
     return extra;
 }
 
-const Vector3 white{1.0f, 1.0f, 1.0f};
+const Vector3 textEventsWhite{1.0f, 1.0f, 1.0f};
 
 // The palette's first colour, behind the log and the centre texts.
 Vector3 boxColor()
@@ -360,6 +360,6 @@ void GraphicsSystem::drawTextEventPass(bool belowMenus)
             drawImage(*black, x, y, x + measured.x, y + measured.y, boxColor(), alpha * 0.75f,
                       false, false, false);
         }
-        drawTextWide(font, event.wideText, x, y, white, true, alpha, 0.0f);
+        drawTextWide(font, event.wideText, x, y, textEventsWhite, true, alpha, 0.0f);
     }
 }

@@ -38,7 +38,7 @@ constexpr FloatSetting floatSettings[] = {
     {"StarLightSmoothingMult", &LightingSystem::starLightSmoothingMult},
 };
 
-Color scaled(const Color& c, float factor)
+Color lightingSystemScaled(const Color& c, float factor)
 {
     return {c.r * factor, c.g * factor, c.b * factor};
 }
@@ -127,9 +127,9 @@ void LightingSystem::addLightSmoothed(const WorldPosition& position, const Color
         return;
     }
     const float m = starLightSmoothingMult;
-    addLight(at, scaled(color, 1.0f - 2.0f * m), radius, kind, force);
-    addLight(WorldPosition3D::offsetCopy(at, {-d, -d, -d}), scaled(color, m), radius, kind, force);
-    addLight(WorldPosition3D::offsetCopy(at, {d, d, d}), scaled(color, m), radius, kind, force);
+    addLight(at, lightingSystemScaled(color, 1.0f - 2.0f * m), radius, kind, force);
+    addLight(WorldPosition3D::offsetCopy(at, {-d, -d, -d}), lightingSystemScaled(color, m), radius, kind, force);
+    addLight(WorldPosition3D::offsetCopy(at, {d, d, d}), lightingSystemScaled(color, m), radius, kind, force);
 }
 
 void LightingSystem::addEntityLight(const RenderedEntity& entity)
@@ -137,7 +137,7 @@ void LightingSystem::addEntityLight(const RenderedEntity& entity)
     const EntityLight light = entity.getLight();
     WorldPosition3D at = WorldPosition3D::offsetCopy(entity.getLightPosition(), {light.offset.x, light.offset.y, 0.0f});
     at.z = 0.0f;
-    addLightSmoothed({at.zone, at.x, at.y, at.wraps}, scaled(light.color, light.multiplier), light.radius, light.kind,
+    addLightSmoothed({at.zone, at.x, at.y, at.wraps}, lightingSystemScaled(light.color, light.multiplier), light.radius, light.kind,
                      false);
 }
 
@@ -272,7 +272,7 @@ Color LightingSystem::contribution(const LightSlot& light, const WorldPosition3D
             return black;
         w *= k;
     }
-    return scaled(light.color, light.kind == LightType::Negative ? -w : w);
+    return lightingSystemScaled(light.color, light.kind == LightType::Negative ? -w : w);
 }
 
 Color LightingSystem::contributionForNormal(const LightSlot& light, const WorldPosition3D& point,
@@ -285,7 +285,7 @@ Color LightingSystem::contributionForNormal(const LightSlot& light, const WorldP
     direction.normalize();
     const float facing = normal.dot(direction);
     if (light.kind == LightType::Sun)
-        return facing > 0.0f ? scaled(light.color, facing) : black;
+        return facing > 0.0f ? lightingSystemScaled(light.color, facing) : black;
     const float d2 = toLight.dot(toLight);
     float w = 0.0f;
     if (!linearFalloff && d2 < light.innerRadiusSquared)
@@ -296,14 +296,14 @@ Color LightingSystem::contributionForNormal(const LightSlot& light, const WorldP
         if (w <= 0.0f)
             return black;
     }
-    return scaled(light.color, light.kind == LightType::Negative ? -w : w);
+    return lightingSystemScaled(light.color, light.kind == LightType::Negative ? -w : w);
 }
 
 Color LightingSystem::finish(Color sum, const WorldPosition3D& point) const
 {
     clampColorToUnit(sum);
     const float visibility = getVisibility({point.zone, point.x, point.y, point.wraps});
-    sum = scaled(sum, visibility);
+    sum = lightingSystemScaled(sum, visibility);
     sum.r = sum.r < 0.0f ? 0.0f : sum.r;
     sum.g = sum.g < 0.0f ? 0.0f : sum.g;
     sum.b = sum.b < 0.0f ? 0.0f : sum.b;
@@ -386,7 +386,7 @@ void LightingSystem::computeSphereColors(const Matrix3& orientation, const World
                 addTo(colors[static_cast<size_t>(k)], c);
             continue;
         }
-        const Color ambient = scaled(c, ambientSphereColorMult);
+        const Color ambient = lightingSystemScaled(c, ambientSphereColorMult);
         const Vector3 toLight = WorldPosition3D::difference(position, light.position);
         for (int k = 0; k < sides; ++k)
         {
@@ -408,7 +408,7 @@ void LightingSystem::computeSphereColors(const Matrix3& orientation, const World
                 facing = directions2[k].x * v.x + directions2[k].y * v.y;
             }
             if (facing > 0.0f)
-                addTo(colors[static_cast<size_t>(k)], scaled(c, facing * directSphereColorMult));
+                addTo(colors[static_cast<size_t>(k)], lightingSystemScaled(c, facing * directSphereColorMult));
             addTo(colors[static_cast<size_t>(k)], ambient);
         }
     }
@@ -417,13 +417,13 @@ void LightingSystem::computeSphereColors(const Matrix3& orientation, const World
         Color top = black;
         for (int k = 0; k < 4; ++k)
             addTo(top, colors[static_cast<size_t>(k)]);
-        colors[4] = scaled(top, topSphereColorMult);
-        colors[5] = scaled(colors[4], bottomSphereColorMult);
+        colors[4] = lightingSystemScaled(top, topSphereColorMult);
+        colors[5] = lightingSystemScaled(colors[4], bottomSphereColorMult);
     }
     const float visibility = getVisibility({position.zone, position.x, position.y, position.wraps});
     for (Color& color : colors)
     {
-        color = scaled(color, visibility);
+        color = lightingSystemScaled(color, visibility);
         clampColorToUnit(color);
         color.r = color.r < 0.0f ? 0.0f : color.r;
         color.g = color.g < 0.0f ? 0.0f : color.g;

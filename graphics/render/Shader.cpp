@@ -15,7 +15,7 @@
 namespace
 {
 // Without a renderer (tools) nothing can say yes; a variable read too early is reported when asked.
-bool compressedTexturesInUse(bool report)
+bool shaderCompressedTexturesInUse(bool report)
 {
     if (!g_graphicsSystem)
         return false;
@@ -84,7 +84,7 @@ void applyKind(Shader& shader, ShaderStage& stage, int32_t kind)
 
 std::string cacheTextureExtension(bool report)
 {
-    return compressedTexturesInUse(report) ? "ctx" : "rtx";
+    return shaderCompressedTexturesInUse(report) ? "ctx" : "rtx";
 }
 
 std::string textureExtensionFor(int32_t kind)

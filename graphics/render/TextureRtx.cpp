@@ -9,12 +9,12 @@
 
 namespace
 {
-int32_t nextLevelSize(int32_t size)
+int32_t rtxNextLevelSize(int32_t size)
 {
     return std::max(1, size / 2);
 }
 
-void putI32(std::string& bytes, size_t at, int32_t value)
+void rtxPutI32(std::string& bytes, size_t at, int32_t value)
 {
     for (int i = 0; i < 4; ++i)
         bytes[at + static_cast<size_t>(i)] = static_cast<char>((static_cast<uint32_t>(value) >> (8 * i)) & 0xFF);
@@ -112,8 +112,8 @@ int32_t mipLevelCount(int32_t width, int32_t height)
     int32_t levels = 1;
     while (width > 1 || height > 1)
     {
-        width = nextLevelSize(width);
-        height = nextLevelSize(height);
+        width = rtxNextLevelSize(width);
+        height = rtxNextLevelSize(height);
         ++levels;
     }
     return levels;
@@ -151,8 +151,8 @@ int32_t buildMipChain(const uint8_t* topLevel, int32_t width, int32_t height, in
     size_t at = 0;
     while (width > 1 || height > 1)
     {
-        const int32_t nextWidth = nextLevelSize(width);
-        const int32_t nextHeight = nextLevelSize(height);
+        const int32_t nextWidth = rtxNextLevelSize(width);
+        const int32_t nextHeight = rtxNextLevelSize(height);
         const size_t levelSize = static_cast<size_t>(width) * height * bytesPerPixel;
         filterLevel(chain.data() + at, width, height, chain.data() + at + levelSize, nextWidth, nextHeight,
                     bytesPerPixel);
@@ -168,10 +168,10 @@ std::string encodeRtx(int32_t width, int32_t height, int32_t bytesPerPixel, int3
                       const std::vector<uint8_t>& chain)
 {
     std::string bytes(rtxHeaderSize, '\0');
-    putI32(bytes, 0, width);
-    putI32(bytes, 4, height);
-    putI32(bytes, 8, bytesPerPixel);
-    putI32(bytes, 12, mipCount);
+    rtxPutI32(bytes, 0, width);
+    rtxPutI32(bytes, 4, height);
+    rtxPutI32(bytes, 8, bytesPerPixel);
+    rtxPutI32(bytes, 12, mipCount);
     bytes.append(reinterpret_cast<const char*>(chain.data()), chain.size());
     return bytes;
 }

@@ -5,9 +5,9 @@
 namespace
 {
 constexpr size_t tgaHeaderSize = 18;
-constexpr uint8_t trueColorImage = 2;
+constexpr uint8_t tgaWriterTrueColorImage = 2;
 
-void putU16(std::string& bytes, size_t at, int32_t value)
+void tgaWriterPutU16(std::string& bytes, size_t at, int32_t value)
 {
     bytes[at] = static_cast<char>(value & 0xFF);
     bytes[at + 1] = static_cast<char>((value >> 8) & 0xFF);
@@ -22,9 +22,9 @@ std::string encodeTga(int32_t height, int32_t bytesPerPixel, const uint8_t* pixe
         return std::string();
     const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
     std::string bytes(tgaHeaderSize + count * static_cast<size_t>(bytesPerPixel), '\0');
-    bytes[2] = static_cast<char>(trueColorImage);
-    putU16(bytes, 12, width);
-    putU16(bytes, 14, height);
+    bytes[2] = static_cast<char>(tgaWriterTrueColorImage);
+    tgaWriterPutU16(bytes, 12, width);
+    tgaWriterPutU16(bytes, 14, height);
     bytes[16] = static_cast<char>(bytesPerPixel * 8);
     // Descriptor 0: the first row stored is the bottom one, as OpenGL reads them.
     char* out = bytes.data() + tgaHeaderSize;

@@ -16,7 +16,7 @@ namespace
 // The camera zoom's step of zoomIn and zoomOut.
 constexpr float ZoomStep = 0.08f;
 
-std::string argumentText(const CommandArguments& arguments, size_t index)
+std::string frontEndArgumentText(const CommandArguments& arguments, size_t index)
 {
     return index < arguments.size() ? arguments[index] : std::string();
 }
@@ -90,7 +90,7 @@ void ClientSystem::registerFrontEndCommands()
         {"buildFakePlayer", "", "", "Builds the player shown by the character screens",
          [this](const CommandArguments&) { buildFakePlayer(); }},
         {"setFakePlayerClass", "s", "className", "Sets the class of the character screens' player",
-         [this](const CommandArguments& a) { setFakePlayerClass(argumentText(a, 0)); }},
+         [this](const CommandArguments& a) { setFakePlayerClass(frontEndArgumentText(a, 0)); }},
         {"updateFakePlayer", "", "", "Copies the profile's stats to the character screens' player",
          [this](const CommandArguments&) { updateFakePlayer(); }},
         {"deleteFakePlayer", "", "", "Deletes the character screens' player",
@@ -100,18 +100,18 @@ void ClientSystem::registerFrontEndCommands()
         {"setDefaultPlayerChosenHybridTree", "", "", "Chooses the remembered skill tree",
          [this](const CommandArguments&) { setDefaultPlayerChosenHybridTree(); }},
         {"openBrowser", "s", "address", "Opens a web page",
-         [](const CommandArguments& a) { openWebPage(argumentText(a, 0)); }},
+         [](const CommandArguments& a) { openWebPage(frontEndArgumentText(a, 0)); }},
         {"visitWebsite", "s", "variableName", "Opens the web page a user variable holds",
          [](const CommandArguments& a) {
              if (g_userVarSystem)
-                 openWebPage(g_userVarSystem->getString(argumentText(a, 0)));
+                 openWebPage(g_userVarSystem->getString(frontEndArgumentText(a, 0)));
          }},
         {"visitWebsiteDirect", "s", "website", "Opens a web page",
-         [](const CommandArguments& a) { openWebPage(argumentText(a, 0)); }},
+         [](const CommandArguments& a) { openWebPage(frontEndArgumentText(a, 0)); }},
         {"zoomIn", "", "", "Zooms the camera in", [this](const CommandArguments&) { zoom(-ZoomStep); }},
         {"zoomOut", "", "", "Zooms the camera out", [this](const CommandArguments&) { zoom(ZoomStep); }},
         {"pasteToUserVar", "s", "variableName", "Sets a user variable to the clipboard's text",
-         [this](const CommandArguments& a) { pasteToUserVar(argumentText(a, 0)); }},
+         [this](const CommandArguments& a) { pasteToUserVar(frontEndArgumentText(a, 0)); }},
     };
     for (const Row& row : rows)
         g_commandSystem->registerCommand(row.handler, row.types, row.name, row.argumentNames, row.help);

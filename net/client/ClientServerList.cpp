@@ -45,7 +45,7 @@ void leavePlayedGame(ClientSystem& client)
     client.dropLocalPlayer();
 }
 
-std::string variableText(const char* name)
+std::string serverListVariableText(const char* name)
 {
     return g_userVarSystem ? g_userVarSystem->getString(name) : std::string();
 }
@@ -53,7 +53,7 @@ std::string variableText(const char* name)
 // The chosen line's index, or -1 when ServerSelectedIndex is not a number of the list.
 int32_t selectedIndex(size_t count)
 {
-    const std::string text = variableText("ServerSelectedIndex");
+    const std::string text = serverListVariableText("ServerSelectedIndex");
     int32_t index = -1;
     if (!parseInt(text, index) || index < 0 || static_cast<size_t>(index) >= count)
         return -1;
@@ -138,7 +138,7 @@ void ClientSystem::sendFindServer()
     if (!network)
         return;
     NetAddress destination = broadcastAddress;
-    const std::string chosen = variableText("FindServerAddress");
+    const std::string chosen = serverListVariableText("FindServerAddress");
     if (!chosen.empty())
     {
         // "address:port": the tests' search on a machine without a broadcast route.
@@ -213,7 +213,7 @@ void ClientSystem::setServerAddressFromList()
 void ClientSystem::setServerAddressFromIPAddress()
 {
     if (g_networkSystem)
-        serverAddress = g_networkSystem->addressFromText(variableText("ServerIPAddress"), GameServerPort);
+        serverAddress = g_networkSystem->addressFromText(serverListVariableText("ServerIPAddress"), GameServerPort);
 }
 
 void ClientSystem::joinServer()
@@ -241,7 +241,7 @@ void ClientSystem::joinServerByIP()
 bool ClientSystem::verifyIpAddress()
 {
     const NetAddress parsed =
-        g_networkSystem ? g_networkSystem->addressFromText(variableText("ServerIPAddress"), GameServerPort) : NetAddress{};
+        g_networkSystem ? g_networkSystem->addressFromText(serverListVariableText("ServerIPAddress"), GameServerPort) : NetAddress{};
     // 0.0.0.0 is what a failed parse gives; 255.255.255.255 is the old parser's failure value.
     if (parsed.address != 0 && parsed.address != 0xffffffffu)
         return true;

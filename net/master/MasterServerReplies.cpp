@@ -26,7 +26,7 @@ void toggleMenu(const char* name)
         g_uiServices->pushMenuByName(name);
 }
 
-void popMenu(const char* name)
+void repliesPopMenu(const char* name)
 {
     if (g_uiServices)
         g_uiServices->popMenuByName(name);
@@ -178,7 +178,7 @@ void MasterServerClient::handleLoginAnswer(BitStream& stream)
         pending = -1;
         if (!quiet)
         {
-            popMenu("WaitingForMasterServer");
+            repliesPopMenu("WaitingForMasterServer");
             toggleMenu("MultInternet");
         }
     }
@@ -258,7 +258,7 @@ void MasterServerClient::handleAcknowledge(BitStream& stream)
         pending = -1;
     if (isMenuShown("WaitingForMasterServer"))
     {
-        popMenu("WaitingForMasterServer");
+        repliesPopMenu("WaitingForMasterServer");
         toggleMenu("MultInternet");
     }
 }
@@ -294,7 +294,7 @@ void MasterServerClient::showLoginError(int32_t code)
         return;
     if (!quiet)
     {
-        popMenu("WaitingForMasterServer");
+        repliesPopMenu("WaitingForMasterServer");
         toggleMenu("Multiplayer");
         if (g_clientSystem)
             g_clientSystem->showNetworkMessage(lastError);

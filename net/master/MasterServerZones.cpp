@@ -12,7 +12,7 @@
 
 namespace
 {
-std::string variableText(const std::string& name)
+std::string zonesVariableText(const std::string& name)
 {
     return g_userVarSystem ? g_userVarSystem->getString(name) : std::string();
 }
@@ -60,14 +60,14 @@ void MasterServerClient::loadZoneList()
     zoneHosts.assign(static_cast<size_t>(count), std::string());
     for (int32_t zone = 0; zone < count; ++zone)
     {
-        zoneNames[static_cast<size_t>(zone)] = variableText(formatString("zone%dName", zone));
-        zoneHosts[static_cast<size_t>(zone)] = variableText(formatString("zone%dServerName", zone));
+        zoneNames[static_cast<size_t>(zone)] = zonesVariableText(formatString("zone%dName", zone));
+        zoneHosts[static_cast<size_t>(zone)] = zonesVariableText(formatString("zone%dServerName", zone));
     }
     if (count == 0)
     {
         zoneListVersion = 0;
         zoneNames = {"Zone_Default"};
-        zoneHosts = {variableText("MasterServerHost")};
+        zoneHosts = {zonesVariableText("MasterServerHost")};
     }
 }
 

@@ -48,7 +48,7 @@ constexpr uint32_t tracedIds = netMessageMask({FindServer, Join, ReadyToConnect,
 // The pause the platform takes at shutdown so that the last datagrams leave.
 constexpr uint32_t ShutdownSendPauseMs = 100;
 
-int32_t argumentInt(const CommandArguments& arguments, size_t index)
+int32_t systemArgumentInt(const CommandArguments& arguments, size_t index)
 {
     return index < arguments.size() ? toInt(arguments[index]) : 0;
 }
@@ -120,13 +120,13 @@ void ServerSystem::registerCommands()
 void ServerSystem::dataRateCommand(const CommandArguments& arguments, ServerClient* client, Player*)
 {
     if (client)
-        client->dataRate = argumentInt(arguments, 0);
+        client->dataRate = systemArgumentInt(arguments, 0);
 }
 
 void ServerSystem::lowBandCommand(const CommandArguments& arguments, ServerClient* client, Player*)
 {
     if (client)
-        client->lowBand = argumentInt(arguments, 0) != 0;
+        client->lowBand = systemArgumentInt(arguments, 0) != 0;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -91,12 +91,12 @@ private:
 constexpr uint32_t mouseButtonFlags[] = {HostMouseLeft, HostMouseRight, HostMouseMiddle, HostMouseSide1, HostMouseSide2};
 
 // The pad's buttons and the controller buttons that hold them.
-struct PadButtonRow
+struct InputPadButtonRow
 {
     SDL_GameControllerButton sdl;
     uint16_t flag;
 };
-constexpr PadButtonRow padButtonRows[] = {
+constexpr InputPadButtonRow padButtonRows[] = {
     {SDL_CONTROLLER_BUTTON_DPAD_UP, HostPadDpadUp},
     {SDL_CONTROLLER_BUTTON_DPAD_DOWN, HostPadDpadDown},
     {SDL_CONTROLLER_BUTTON_DPAD_LEFT, HostPadDpadLeft},
@@ -488,7 +488,7 @@ bool HostSdlInput::getPadState(HostPadState& state)
             return false;
     }
     state = HostPadState{};
-    for (const PadButtonRow& row : padButtonRows)
+    for (const InputPadButtonRow& row : padButtonRows)
         if (SDL_GameControllerGetButton(d.pad, row.sdl))
             state.buttons |= row.flag;
     state.leftTrigger = hostTriggerFromAxis(SDL_GameControllerGetAxis(d.pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT));

@@ -86,7 +86,7 @@ constexpr BindingRow povBindings[] = {
     {"VirtualRight", InputSystem::PadRight},
 };
 
-void bind(const char* action, int button)
+void inputSystemBind(const char* action, int button)
 {
     g_virtualKeySystem->bindAction(action, button, KeyDevicePad);
 }
@@ -358,53 +358,53 @@ void WinInputSystem::resetJoystickBindings()
         g_virtualKeySystem->clearPadButtons();
         if (padPresent)
             for (const BindingRow& row : padBindings)
-                bind(row.action, row.button);
+                inputSystemBind(row.action, row.button);
         else if (joystickOpen)
         {
             const int buttons = joystickCaps.buttons;
             const bool rightStick = hasRightStick();
             if (joystickCaps.povs > 0)
                 for (const BindingRow& row : povBindings)
-                    bind(row.action, row.button);
+                    inputSystemBind(row.action, row.button);
             if (buttons == 1)
-                bind("UseSlot1", 0);
+                inputSystemBind("UseSlot1", 0);
             else if (buttons == 2)
             {
-                bind("UseSlot1", 0);
-                bind(rightStick ? "VirtualLeftMouse" : "VirtualRightMouse", 1);
+                inputSystemBind("UseSlot1", 0);
+                inputSystemBind(rightStick ? "VirtualLeftMouse" : "VirtualRightMouse", 1);
             }
             else if (buttons == 3 && rightStick)
             {
-                bind("VirtualLeftMouse", 0);
-                bind("VirtualRightMouse", 1);
-                bind("UseSlot1", 2);
+                inputSystemBind("VirtualLeftMouse", 0);
+                inputSystemBind("VirtualRightMouse", 1);
+                inputSystemBind("UseSlot1", 2);
             }
             else if (buttons == 3)
             {
-                bind("UseSlot1", 0);
-                bind("VirtualLeftMouse", 1);
-                bind("VirtualJoystickMouseMove", 2);
+                inputSystemBind("UseSlot1", 0);
+                inputSystemBind("VirtualLeftMouse", 1);
+                inputSystemBind("VirtualJoystickMouseMove", 2);
             }
             else if (buttons >= 4)
             {
-                bind("VirtualLeftMouse", 0);
-                bind("VirtualRightMouse", 1);
+                inputSystemBind("VirtualLeftMouse", 0);
+                inputSystemBind("VirtualRightMouse", 1);
                 // The last buttons drive the pointer (without a right stick) and escape; the
                 // rest below them are the use slots.
                 int slots = buttons - 2;
                 if (!rightStick)
                 {
-                    bind("VirtualJoystickMouseMove", buttons - 1);
+                    inputSystemBind("VirtualJoystickMouseMove", buttons - 1);
                     --slots;
                 }
                 if (slots > 4)
                 {
-                    bind("VirtualEscape", rightStick ? buttons - 1 : buttons - 2);
+                    inputSystemBind("VirtualEscape", rightStick ? buttons - 1 : buttons - 2);
                     --slots;
                 }
                 slots = std::min(slots, 10);
                 for (int slot = 1; slot <= slots; ++slot)
-                    bind(formatString("UseSlot%d", slot).c_str(), slot + 1);
+                    inputSystemBind(formatString("UseSlot%d", slot).c_str(), slot + 1);
             }
         }
     }

@@ -70,7 +70,7 @@ void changeReputation(Entity* holder, Entity* about, float amount)
         actor->changeReputationWith(about, amount);
 }
 
-float draw()
+float activityOutcomesDraw()
 {
     return g_randomSystem ? g_randomSystem->nextFloat(0) : 0.0f;
 }
@@ -177,8 +177,8 @@ void BehaviorActivity::doGamble()
     if (stock.empty())
         return;
     const auto count = static_cast<int32_t>(stock.size());
-    const int32_t pick = std::min(static_cast<int32_t>(std::floor(draw() * static_cast<float>(count))), count - 1);
-    const int32_t roll = std::min(static_cast<int32_t>(std::floor(draw() * GambleRolls)), GambleRolls - 1);
+    const int32_t pick = std::min(static_cast<int32_t>(std::floor(activityOutcomesDraw() * static_cast<float>(count))), count - 1);
+    const int32_t roll = std::min(static_cast<int32_t>(std::floor(activityOutcomesDraw() * GambleRolls)), GambleRolls - 1);
     const Activity& a = *activity;
     if (roll < stock[static_cast<size_t>(pick)]->stackCount)
     {
@@ -242,7 +242,7 @@ void BehaviorActivity::doTheft()
     if (!victim)
         return;
     const Activity& a = *activity;
-    if (a.StealSuccessChance > 0.0f && draw() < a.StealSuccessChance)
+    if (a.StealSuccessChance > 0.0f && activityOutcomesDraw() < a.StealSuccessChance)
     {
         const int32_t purse = victim->getStat(CharacterStat::Money);
         const float average =

@@ -34,7 +34,7 @@ Player* nearestPlayer(const Actor& actor)
     return g_game ? g_game->findNearestPlayer(actor.position, false) : nullptr;
 }
 
-void snapToGrid(WorldPosition& point)
+void idleSnapToGrid(WorldPosition& point)
 {
     if (g_gameSettings && g_gameSettings->useCollision)
         point.snapAndWrap();
@@ -266,7 +266,7 @@ void BehaviorIdle::choosePatrolPoint()
     v.normalize();
     const WorldPosition home = homeOf(*owner);
     WorldPosition point = WorldPosition::offsetCopy(home, v * patrolRange);
-    snapToGrid(point);
+    idleSnapToGrid(point);
     if (usesPathfinding() &&
         (!g_pathFinder || !g_pathFinder->findPath(owner, home, point, nullptr,
                                                   static_cast<uint32_t>(owner->collisionMask), nullptr, nullptr)))

@@ -30,7 +30,7 @@ bool isDeadObject(const Entity& entity)
 }
 
 // An entity the Game is about to delete: a due "delete", or a pending one while it fades.
-bool isGoing(const Entity& entity)
+bool useObjectIsGoing(const Entity& entity)
 {
     if (!g_game)
         return false;
@@ -178,7 +178,7 @@ Entity* BehaviorUseObject::find() const
     float bestDistance = std::numeric_limits<float>::max();
     for (Entity* candidate : candidates)
     {
-        if (!candidate || isDeadObject(*candidate) || isGoing(*candidate) || !matchesKind(*candidate))
+        if (!candidate || isDeadObject(*candidate) || useObjectIsGoing(*candidate) || !matchesKind(*candidate))
             continue;
         const float distance = EntityBase::distanceTo(candidate, owner, false);
         if (distance < bestDistance)

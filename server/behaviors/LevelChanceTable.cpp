@@ -12,7 +12,7 @@ int32_t clampToTable(int32_t level)
     return std::clamp(level, 1, LevelChanceTable::MaxLevel);
 }
 
-float draw()
+float levelChanceTableDraw()
 {
     return g_randomSystem ? g_randomSystem->nextFloat(0) : 0.0f;
 }
@@ -60,7 +60,7 @@ float LevelChanceTable::getLevelTotal(int32_t level) const
 const LevelChanceEntry* LevelChanceTable::pick(int32_t level) const
 {
     level = clampToTable(level);
-    const float target = levelTotal[static_cast<size_t>(level)] * draw();
+    const float target = levelTotal[static_cast<size_t>(level)] * levelChanceTableDraw();
     float sum = 0.0f;
     for (const LevelChanceEntry& entry : entries)
     {
@@ -79,7 +79,7 @@ const LevelChanceTable& LevelChanceTable::pickBetween(int32_t level, const Level
 {
     level = clampToTable(level);
     const float firstTotal = first.levelTotal[static_cast<size_t>(level)];
-    const float target = (firstTotal + second.levelTotal[static_cast<size_t>(level)]) * draw();
+    const float target = (firstTotal + second.levelTotal[static_cast<size_t>(level)]) * levelChanceTableDraw();
     return target < firstTotal ? first : second;
 }
 

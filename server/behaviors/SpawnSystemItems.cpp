@@ -34,12 +34,12 @@ constexpr int32_t TechnologySourceTries = 10;
 // Attempts at random modifiers per modifier wanted.
 constexpr int32_t ModifierAttemptsEach = 10;
 
-float draw()
+float itemsDraw()
 {
     return g_randomSystem ? g_randomSystem->nextFloat(0) : 0.0f;
 }
 
-bool roll(float chance)
+bool itemsRoll(float chance)
 {
     return g_randomSystem && g_randomSystem->chance(chance);
 }
@@ -117,7 +117,7 @@ int32_t SpawnSystem::rollItemGrade(int32_t magicFind, int32_t minRarity, int32_t
     const int32_t top = std::min(maxRarity, static_cast<int32_t>(ItemRarity::Legendary));
     for (int32_t g = std::max(minRarity + 1, 1); g <= top; ++g)
     {
-        if (!(100.0f * draw() < chances[static_cast<size_t>(g)]))
+        if (!(100.0f * itemsDraw() < chances[static_cast<size_t>(g)]))
             break;
         result = g;
     }
@@ -139,7 +139,7 @@ int32_t SpawnSystem::rollItemLevel(int32_t level, int32_t minSpread, int32_t max
         aboveChance += commonModifierAboveLevelChance;
         bonus += commonModifierAboveLevelBonus;
     }
-    const int32_t r = std::min(static_cast<int32_t>(100.0f * draw()), 99);
+    const int32_t r = std::min(static_cast<int32_t>(100.0f * itemsDraw()), 99);
     int64_t low = 0;
     int64_t high = 0;
     if (aboveChance > static_cast<float>(r))
@@ -192,11 +192,11 @@ Item* SpawnSystem::createRandomItem(int32_t level, bool allowMoney, int32_t mone
     {
         const GameSettings* settings = g_gameSettings;
         if (allowMoney && rarity == ItemRarity::Normal && settings &&
-            roll(modifiedChance(levelIndex, settings->moneyChance, ModifiedChanceType::Money)))
+            itemsRoll(modifiedChance(levelIndex, settings->moneyChance, ModifiedChanceType::Money)))
             return createMoneyItem(itemLevel, moneyBonusPercent);
         if (allowTechnology && rarity == ItemRarity::Normal && settings &&
             (levelIndex < 0 || monsterLevelOf(levelIndex) <= MaxTechnologyMonsterLevel) &&
-            roll(modifiedChance(levelIndex, settings->technologyChance, ModifiedChanceType::Technology)))
+            itemsRoll(modifiedChance(levelIndex, settings->technologyChance, ModifiedChanceType::Technology)))
         {
             const int32_t bonus =
                 g_randomSystem ? g_randomSystem->randomIntRange(technologyMinLevelBonus, technologyMaxLevelBonus, 0) : 0;

@@ -37,7 +37,7 @@ constexpr float FirstLevelChanceMult = 1.25f;
 constexpr int32_t KindTries = 100;
 constexpr int32_t GuaranteedRarityTries = 10;
 
-bool roll(float chance)
+bool lootRoll(float chance)
 {
     return g_randomSystem && g_randomSystem->chance(chance);
 }
@@ -67,7 +67,7 @@ int32_t SpawnSystem::rollDropCount(int32_t minimum, int32_t maximum, int32_t cou
     int32_t count = minimum;
     const float p = 0.5f + static_cast<float>(countBonusPercent) * 0.005f;
     for (int32_t extra = minimum; extra < maximum; ++extra)
-        if (roll(p))
+        if (lootRoll(p))
             ++count;
     return count;
 }
@@ -81,12 +81,12 @@ void SpawnSystem::dropItems(float chance, int32_t minItems, int32_t maxItems, in
         return;
     if (level == 1)
         chance *= FirstLevelChanceMult;
-    if (!roll(chance))
+    if (!lootRoll(chance))
         return;
     const int32_t count = rollDropCount(minItems, maxItems, countBonusPercent);
     for (int32_t i = 0; i < count; ++i)
     {
-        Sentient* target = groundChance > 0.0f && roll(groundChance) ? nullptr : container;
+        Sentient* target = groundChance > 0.0f && lootRoll(groundChance) ? nullptr : container;
         ItemGround* ground = dropOneItem(level, position, target, moneyBonusPercent, magicFind, dropper, ItemRarity::Normal);
         if (ground && out)
             out->push_back(ground);
@@ -113,7 +113,7 @@ Item* SpawnSystem::createLootItem(int32_t level, const WorldPosition& position, 
     }
     // World modifiers that raise the tries make cursed items more frequent.
     float tries = g_game ? g_game->getModifiedValue(position.zone, 0.0f, ModifiedChanceType::CursedItemTries) : 0.0f;
-    while (item && !item->cursed && roll(tries))
+    while (item && !item->cursed && lootRoll(tries))
     {
         delete item;
         item = create();
@@ -193,7 +193,7 @@ void SpawnSystem::dropQuestItem(Actor* monster)
     const MonsterArchetype* archetype = type ? type->getArchetype() : nullptr;
     if (!archetype || monster->isPetrified() || monster->position.zone == -1 || !g_game)
         return;
-    if (!roll(archetype->questItemDropChance))
+    if (!lootRoll(archetype->questItemDropChance))
         return;
     for (int32_t slot = 0; slot < g_game->getPlayerSlotCount(); ++slot)
     {
@@ -206,7 +206,7 @@ void SpawnSystem::dropQuestItem(Actor* monster)
         player->questItemFor(type, wanted, chance);
         if (wanted)
         {
-            if (roll(chance))
+            if (lootRoll(chance))
                 dropItemOfDefinition(wanted, monster->position, nullptr, true);
         }
         else if (archetype->questItem)
@@ -234,7 +234,7 @@ int32_t SpawnSystem::fillChest(Chest* chest, int32_t moneyBonusPercent, int32_t 
     const float chance = chest->noLootIfTrap && chest->getTrap() ? 0.0f : chest->itemChance;
     int32_t minItems = chest->minItems;
     int32_t maxItems = chest->maxItems;
-    if (breakChance > 0.0f && roll(breakChance))
+    if (breakChance > 0.0f && lootRoll(breakChance))
     {
         if (breakChance >= 1.0f)
         {
@@ -293,7 +293,7 @@ int32_t SpawnSystem::countExtraSetItems(const Item* item)
     item->itemSetEntry->getStringList("Item", members, true, false);
     const int32_t further = static_cast<int32_t>(members.size()) - 1;
     int32_t count = 0;
-    while (count < further && roll(extraSetItemChance))
+    while (count < further && lootRoll(extraSetItemChance))
         ++count;
     return count;
 }

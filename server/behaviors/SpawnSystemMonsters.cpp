@@ -30,7 +30,7 @@ constexpr int32_t EnhancementTableMaxLevel = 105;
 // The tag the rarity's effect model hangs on.
 const char* const OriginTag = "origin";
 
-float draw()
+float monstersDraw()
 {
     return g_randomSystem ? g_randomSystem->nextFloat(0) : 0.0f;
 }
@@ -81,7 +81,7 @@ int32_t SpawnSystem::rollMonsterRarity(int32_t start, int32_t levelIndex, const 
     {
         for (int32_t r = start + 1; r <= max; ++r)
         {
-            const float x = draw();
+            const float x = monstersDraw();
             const float chance = area ? area->planetChance[static_cast<size_t>(r)] : 0.0f;
             if (!(x < chance))
                 break;
@@ -97,7 +97,7 @@ int32_t SpawnSystem::rollMonsterRarity(int32_t start, int32_t levelIndex, const 
     {
         if (levelMonsterLevel < monsterMinLevel[static_cast<size_t>(r)])
             break;
-        const float x = draw();
+        const float x = monstersDraw();
         const float chance = area ? area->getMonsterChance(r, night) : 0.0f;
         if (!(chance * factor > x))
             break;
@@ -177,7 +177,7 @@ DatabaseEntry* SpawnSystem::pickEnhancement(const Actor* actor, int32_t rarity, 
     {
         // A Minor one below the normal chance; else a plain one below the major chance, a Major
         // one at or above it, as the data's comment says.
-        const int32_t r = std::min(static_cast<int32_t>(100.0f * draw()), 99);
+        const int32_t r = std::min(static_cast<int32_t>(100.0f * monstersDraw()), 99);
         if (r < monsterEnchantmentNormalChance)
             table = &LevelChanceTable::pickBetween(level, minorEnhancements, extraMinorEnhancements);
         else
@@ -321,7 +321,7 @@ Actor* SpawnSystem::spawnRandomMonster(int32_t levelIndex, float multiplier, boo
 {
     Level* level = g_world && levelIndex >= 0 ? g_world->getLevel(levelIndex) : nullptr;
     const float npcChance = level && level->area ? level->area->npcSpawnChance * multiplier : 0.0f;
-    if (npcChance > 0.0f && draw() < npcChance)
+    if (npcChance > 0.0f && monstersDraw() < npcChance)
         return nullptr;
     const MonsterType* type = level ? level->pickMonsterType() : nullptr;
     if (!type)

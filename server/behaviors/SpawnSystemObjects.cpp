@@ -43,7 +43,7 @@ namespace
 // An Item object finds the chest that may collect it within this distance.
 constexpr float ItemChestSearchRadius = 300.0f;
 
-float draw()
+float objectsDraw()
 {
     return g_randomSystem ? g_randomSystem->nextFloat(0) : 0.0f;
 }
@@ -53,12 +53,12 @@ int32_t uniformInt(int32_t low, int32_t high)
     return g_randomSystem ? g_randomSystem->randomIntRange(low, high, 0) : low;
 }
 
-Level* worldLevel(int32_t levelIndex)
+Level* objectsWorldLevel(int32_t levelIndex)
 {
     return g_world && levelIndex >= 0 ? g_world->getLevel(levelIndex) : nullptr;
 }
 
-int32_t monsterLevelOf(int32_t levelIndex)
+int32_t objectsMonsterLevelOf(int32_t levelIndex)
 {
     return g_worldServices && levelIndex >= 0 ? g_worldServices->getLevelMonsterLevel(levelIndex) : 1;
 }
@@ -71,13 +71,13 @@ bool levelBuilt(int32_t levelIndex)
 // The facing of a compass direction 0..7 drawn uniformly.
 float randomCompassFacing()
 {
-    const int32_t k = std::min(static_cast<int32_t>(8.0f * draw()), 7);
+    const int32_t k = std::min(static_cast<int32_t>(8.0f * objectsDraw()), 7);
     return directionToAngle(k);
 }
 
 // The first free spot on rings 0..rings around the position (snapped with collision), else the
 // position itself.
-WorldPosition freeSpotNear(const WorldPosition& position, const Entity* entity, int32_t rings)
+WorldPosition objectsFreeSpotNear(const WorldPosition& position, const Entity* entity, int32_t rings)
 {
     const GameSettings* settings = g_gameSettings;
     WorldPosition start = position;
@@ -236,7 +236,7 @@ Entity* SpawnSystem::createObject(const WorldPosition& position, const ResourceH
         return createItemObject(entry, position, facing, restored);
     if (kind == ObjectType::Monster)
         return createMonsterObject(entry, position, facing, modelFile, restored);
-    if (kind == ObjectType::Door && entry->getInt("Secret") != 0 && monsterLevelOf(position.zone) < secretMinLevel)
+    if (kind == ObjectType::Door && entry->getInt("Secret") != 0 && objectsMonsterLevelOf(position.zone) < secretMinLevel)
         return nullptr;
     Entity* object = newObjectOfKind(kind);
     if (!object)
@@ -247,10 +247,10 @@ Entity* SpawnSystem::createObject(const WorldPosition& position, const ResourceH
     switch (kind)
     {
     case ObjectType::Chest:
-        static_cast<Chest*>(object)->setItemLevel(monsterLevelOf(position.zone));
+        static_cast<Chest*>(object)->setItemLevel(objectsMonsterLevelOf(position.zone));
         break;
     case ObjectType::Trap:
-        object->setLevel(monsterLevelOf(position.zone));
+        object->setLevel(objectsMonsterLevelOf(position.zone));
         static_cast<TrapGround*>(object)->createTrap();
         break;
     case ObjectType::Gate:
@@ -270,7 +270,7 @@ Entity* SpawnSystem::createObject(const WorldPosition& position, const ResourceH
     const GameSettings* settings = g_gameSettings;
     WorldPosition place = position;
     if (findFreeSpot && levelBuilt(position.zone))
-        place = freeSpotNear(position, object, settings ? settings->freeSpotRingLimit() : 0);
+        place = objectsFreeSpotNear(position, object, settings ? settings->freeSpotRingLimit() : 0);
     object->setPosition(place);
     object->setDestination(place);
     if (kind != ObjectType::Chest || restored)
@@ -360,8 +360,8 @@ void SpawnSystem::addAdditionalSpawns(Entity* entity)
             name = d->name();
         const float low = d->getFloat("AddAdditionalMinDistance", 0.0f);
         const float high = d->getFloat("AddAdditionalMaxDistance", 0.0f);
-        const float distance = low + draw() * (high - low);
-        while (chance > draw())
+        const float distance = low + objectsDraw() * (high - low);
+        while (chance > objectsDraw())
         {
             const Vector2 direction = g_randomSystem ? g_randomSystem->randomUnitVector2(0) : Vector2{};
             WorldPosition spot = WorldPosition::offsetCopy(entity->position, direction * distance);
@@ -389,8 +389,8 @@ WorldPosition SpawnSystem::randomPositionInBlock(const WorldPosition& origin, bo
     const float margin = keepMargin ? settings->tileSize : 0.0f;
     const float width = static_cast<float>(settings->blockTileWidth) * settings->tileSize;
     const float height = static_cast<float>(settings->blockTileHeight) * settings->tileSize;
-    position.x = origin.x + margin + draw() * (width - 2.0f * margin);
-    position.y = origin.y + margin + draw() * (height - 2.0f * margin);
+    position.x = origin.x + margin + objectsDraw() * (width - 2.0f * margin);
+    position.y = origin.y + margin + objectsDraw() * (height - 2.0f * margin);
     if (settings->useCollision)
         position.snapAndWrap();
     return position;
@@ -415,7 +415,7 @@ void SpawnSystem::spawnGroup(const DatabaseEntry& group, const WorldPosition& or
     {
         const int32_t start = monsterRarityFromName(group.getString("MonstersRarity"));
         const MonsterType* type = nullptr;
-        if (worldLevel(origin.zone) && g_world)
+        if (objectsWorldLevel(origin.zone) && g_world)
         {
             type = g_world->pickMonsterTypeForLevel(origin.zone, level);
         }
@@ -493,7 +493,7 @@ WorldPosition SpawnSystem::randomSpawnPosition(int32_t levelIndex)
     WorldPosition position;
     for (int32_t attempt = 0; attempt < 10; ++attempt)
     {
-        Level* level = worldLevel(levelIndex);
+        Level* level = objectsWorldLevel(levelIndex);
         position = level ? level->randomPosition() : WorldPosition();
         if (isSpawnAllowedAt(position))
             break;
@@ -511,7 +511,7 @@ bool SpawnSystem::populateLevelBlock(int32_t levelIndex, int32_t blockIndex, boo
         return false;
     const int32_t column = blockIndex % settings->blocksAcross;
     const int32_t row = blockIndex / settings->blocksAcross;
-    Level* level = worldLevel(levelIndex);
+    Level* level = objectsWorldLevel(levelIndex);
     if (!level || blockIndex < 0 || row >= settings->blocksDown || !level->isCellInUsedArea(column, row))
         return false;
     if (!g_world || !g_world->isLevelLoaded(levelIndex))
@@ -594,7 +594,7 @@ bool SpawnSystem::populateLevelBlock(int32_t levelIndex, int32_t blockIndex, boo
 
 int32_t SpawnSystem::rollChestLevel(int32_t levelIndex)
 {
-    return rollItemLevel(monsterLevelOf(levelIndex), minItemDropLevelSpread, maxItemDropLevelSpread, ItemRarity::Common,
+    return rollItemLevel(objectsMonsterLevelOf(levelIndex), minItemDropLevelSpread, maxItemDropLevelSpread, ItemRarity::Common,
                          itemDropAboveBaseLevel, maxItemDropLevelAboveBase, false);
 }
 
@@ -617,7 +617,7 @@ bool SpawnSystem::placeInBlock(Entity* object, const WorldPosition& position)
 {
     const GameSettings* settings = g_gameSettings;
     const WorldPosition place =
-        levelBuilt(position.zone) ? freeSpotNear(position, object, settings ? settings->blockGridWidth : 0) : position;
+        levelBuilt(position.zone) ? objectsFreeSpotNear(position, object, settings ? settings->blockGridWidth : 0) : position;
     object->setPosition(place);
     object->setDestination(place);
     if (g_game && g_game->addEntity(object, 0, false) >= 0)
@@ -628,7 +628,7 @@ bool SpawnSystem::placeInBlock(Entity* object, const WorldPosition& position)
 
 Chest* SpawnSystem::spawnRandomChest(const WorldPosition& position)
 {
-    if (!g_world || !worldLevel(position.zone))
+    if (!g_world || !objectsWorldLevel(position.zone))
         return nullptr;
     DatabaseEntry* definition = g_world->randomChestForLevel(position.zone);
     Chest* chest = definition ? createChest(position.zone, definition, 0) : nullptr;
@@ -637,7 +637,7 @@ Chest* SpawnSystem::spawnRandomChest(const WorldPosition& position)
 
 TrapGround* SpawnSystem::createTrap(int32_t levelIndex, int32_t level)
 {
-    Level* found = worldLevel(levelIndex);
+    Level* found = objectsWorldLevel(levelIndex);
     DatabaseEntry* definition = found ? found->pickTrap() : nullptr;
     if (!definition || definition->getString("ModelName").empty())
         return nullptr;
@@ -652,7 +652,7 @@ TrapGround* SpawnSystem::createTrap(int32_t levelIndex, int32_t level)
 TrapGround* SpawnSystem::spawnRandomTrap(int32_t level, const WorldPosition& position)
 {
     if (level == -1)
-        level = monsterLevelOf(position.zone);
+        level = objectsMonsterLevelOf(position.zone);
     TrapGround* trap = createTrap(position.zone, level);
     return trap && placeInBlock(trap, position) ? trap : nullptr;
 }

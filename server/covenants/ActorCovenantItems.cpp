@@ -28,7 +28,7 @@ int32_t stashPlaceOf(int32_t position)
     return static_cast<int32_t>((static_cast<uint32_t>(position) >> 16) & 0xFFFFu);
 }
 
-int64_t worth(const ItemBase* item)
+int64_t itemsWorth(const ItemBase* item)
 {
     return Game::itemWorth(item);
 }
@@ -121,13 +121,13 @@ bool ActorCovenant::storeItem(Item* item)
         return false;
     }
     item->identified = true;
-    const int64_t value = worth(item);
+    const int64_t value = itemsWorth(item);
 
     // A relic takes a relic place when it is worth more than what lies there.
     if (item->itemType == ItemType::Relic)
     {
         const int32_t place = cheapestRelicPlace();
-        if (place >= 0 && worth(inventory->getItem(InventoryGroupIndex::House, place)) < value && placeRelic(item))
+        if (place >= 0 && itemsWorth(inventory->getItem(InventoryGroupIndex::House, place)) < value && placeRelic(item))
         {
             recountItems();
             return true;
@@ -146,7 +146,7 @@ bool ActorCovenant::storeItem(Item* item)
             if (slot < 0 || slot >= items->getGroupSize(InventoryGroupIndex::Equipment))
                 continue;
             ItemBase* old = member->getEquippedItem(slot);
-            if (old && worth(old) >= value)
+            if (old && itemsWorth(old) >= value)
                 continue;
             if (old)
             {
@@ -166,7 +166,7 @@ bool ActorCovenant::storeItem(Item* item)
             const int32_t size = inventory->getGroupSize(StashGroup);
             for (int32_t place = 0; place < size; ++place)
             {
-                const int64_t there = worth(inventory->getItem(StashGroup, place));
+                const int64_t there = itemsWorth(inventory->getItem(StashGroup, place));
                 if (there < bestWorth)
                 {
                     best = place;
@@ -203,7 +203,7 @@ void ActorCovenant::sellItem(Item* item)
     int64_t amount = item->stackCount;
     if (!isMoneyItem(item))
     {
-        const int32_t value = static_cast<int32_t>(std::min<int64_t>(worth(item), std::numeric_limits<int32_t>::max()));
+        const int32_t value = static_cast<int32_t>(std::min<int64_t>(itemsWorth(item), std::numeric_limits<int32_t>::max()));
         amount = static_cast<int64_t>(std::floor(d->SellPercent * static_cast<float>(value) * g_gameSettings->sellPercent(value)));
     }
     const int32_t sum = static_cast<int32_t>(std::min<int64_t>(amount, std::numeric_limits<int32_t>::max()));
@@ -217,7 +217,7 @@ float ActorCovenant::rateItem(const ItemBase* item, bool asTradeGood) const
     const GameSettings* settings = g_gameSettings;
     if (!item || !settings)
         return 0.0f;
-    const int64_t v = worth(item);
+    const int64_t v = itemsWorth(item);
     float b = 0.0f;
     if (asTradeGood)
     {
@@ -226,7 +226,7 @@ float ActorCovenant::rateItem(const ItemBase* item, bool asTradeGood) const
         for (int32_t place = 0; place < size; ++place)
         {
             const ItemBase* other = inventory->getItem(StashGroup, place);
-            if (other && other != item && worth(other) < v)
+            if (other && other != item && itemsWorth(other) < v)
                 ++lower;
         }
         b = size > 0 ? static_cast<float>(lower + 1) / static_cast<float>(size) : 0.0f;
@@ -243,7 +243,7 @@ float ActorCovenant::rateItem(const ItemBase* item, bool asTradeGood) const
             if (!body || slot < 0 || !body->getInventory() || slot >= body->getInventory()->getGroupSize(InventoryGroupIndex::Equipment))
                 continue;
             const ItemBase* old = body->getInventory()->getItem(InventoryGroupIndex::Equipment, slot);
-            const int64_t oldWorth = worth(old);
+            const int64_t oldWorth = itemsWorth(old);
             const float gain = !old || oldWorth <= 0 ? 1.0f
                                                      : std::min(1.0f, static_cast<float>(v) / static_cast<float>(oldWorth) - 1.0f);
             b = std::max(b, std::max(0.0f, gain));
@@ -277,7 +277,7 @@ void ActorCovenant::offerToBuyFromPlayer(Covenant* playerCovenant, Player* playe
             if (balanceOffer(playerCovenant, player, offer, d->TradeAdvantage, false) != CovenantResponse::OfferGood)
                 continue;
             const std::vector<TradeOfferItem>& items = offer.getItems();
-            const int32_t value = static_cast<int32_t>(std::min<int64_t>(worth(item), std::numeric_limits<int32_t>::max()));
+            const int32_t value = static_cast<int32_t>(std::min<int64_t>(itemsWorth(item), std::numeric_limits<int32_t>::max()));
             const float vendorPrice =
                 std::ceil(static_cast<float>(value) * g_gameSettings->sellPercent(value) / d->TradeAdvantage);
             if (items.size() != 2 || items[1].kind != KindGold || items[1].side != 0 ||

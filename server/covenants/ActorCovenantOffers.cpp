@@ -20,21 +20,21 @@ namespace
 namespace Kind = TradeOfferKind;
 
 constexpr int32_t OfferTrade = TradeOffer::Trade;
-constexpr int32_t OfferDemand = TradeOffer::Demand;
-constexpr int32_t OfferGift = TradeOffer::Gift;
+constexpr int32_t OffersOfferDemand = TradeOffer::Demand;
+constexpr int32_t OffersOfferGift = TradeOffer::Gift;
 constexpr int32_t OfferCounterRequest = TradeOffer::CounterRequest;
 constexpr int32_t SideOffering = 0;
 constexpr int32_t SideOther = 1;
 constexpr int32_t SideBoth = 2;
-constexpr int32_t CauseTreaties = 4;
+constexpr int32_t OffersCauseTreaties = 4;
 constexpr int32_t RepeatsWhenSent = 4;
 
-float draw()
+float offersDraw()
 {
     return g_randomSystem ? g_randomSystem->nextFloat(0) : 0.0f;
 }
 
-bool chance(float p)
+bool offersChance(float p)
 {
     return g_randomSystem && g_randomSystem->chance(p, 0);
 }
@@ -92,7 +92,7 @@ bool ActorCovenant::wantsToMakeOffer(Covenant* other)
     const PendingOffer* pending = pendingOfferAt(other->covenantIndex);
     if (pending && !pending->items.empty())
         return false;
-    return chance(d->TotalTradeChance * getFactor(CovenantMultiplier::Trading));
+    return offersChance(d->TotalTradeChance * getFactor(CovenantMultiplier::Trading));
 }
 
 int32_t ActorCovenant::chooseOfferKind(Covenant* other)
@@ -107,7 +107,7 @@ int32_t ActorCovenant::chooseOfferKind(Covenant* other)
     // The gift weight grows by "SharedDesiredWarGiftMult" with a shared leading enemy, which the
     // diplomatic reactions' rules name; none is shared until then.
     const float gift = d->giftChance(x) * getFactor(CovenantMultiplier::Gifts);
-    const float r = draw() * (gift + demand + trade);
+    const float r = offersDraw() * (gift + demand + trade);
     if (r < demand)
         return 0;
     return r < demand + trade ? 1 : 2;
@@ -126,7 +126,7 @@ void ActorCovenant::makeOffer(int32_t kind, Covenant* other, Player* addressee)
 void ActorCovenant::makeTradeOffer(Covenant* other, Player* player)
 {
     const CovenantDefinition* d = getDefinition();
-    if (!d || !other || (other->isPlayerCovenant() && !chance(d->TradeChanceWithPlayer)))
+    if (!d || !other || (other->isPlayerCovenant() && !offersChance(d->TradeChanceWithPlayer)))
         return;
     const int32_t index = other->covenantIndex;
     const int32_t treaty = treatyToward(index);
@@ -177,18 +177,18 @@ void ActorCovenant::makeTradeOffer(Covenant* other, Player* player)
 void ActorCovenant::makeDemand(Covenant* other, Player* player)
 {
     const CovenantDefinition* d = getDefinition();
-    if (!d || !other || (other->isPlayerCovenant() && !chance(d->DemandChanceWithPlayer)))
+    if (!d || !other || (other->isPlayerCovenant() && !offersChance(d->DemandChanceWithPlayer)))
         return;
     TradeOfferItem item;
     if (!chooseOfferItem(other, true, false, item))
         return;
-    sendOffer(other, offerOfOne(OfferDemand, item), player);
+    sendOffer(other, offerOfOne(OffersOfferDemand, item), player);
 }
 
 void ActorCovenant::makeGift(Covenant* other, Player* player)
 {
     const CovenantDefinition* d = getDefinition();
-    if (!d || !other || (other->isPlayerCovenant() && !chance(d->GiftChanceWithPlayer)))
+    if (!d || !other || (other->isPlayerCovenant() && !offersChance(d->GiftChanceWithPlayer)))
         return;
     if (findLeadingCovenant(false) == other)
         return;
@@ -203,7 +203,7 @@ void ActorCovenant::makeGift(Covenant* other, Player* player)
         if (item.amount < 1)
             return;
     }
-    sendOffer(other, offerOfOne(OfferGift, item), player);
+    sendOffer(other, offerOfOne(OffersOfferGift, item), player);
 }
 
 bool ActorCovenant::chooseOfferItem(Covenant* other, bool demand, bool gift, TradeOfferItem& out)
@@ -218,7 +218,7 @@ bool ActorCovenant::chooseOfferItem(Covenant* other, bool demand, bool gift, Tra
     };
     std::vector<Candidate> candidates;
     auto share = [](int64_t holdings, float low, float high) {
-        return static_cast<int32_t>(std::ceil(static_cast<double>(holdings) * (low + draw() * (high - low))));
+        return static_cast<int32_t>(std::ceil(static_cast<double>(holdings) * (low + offersDraw() * (high - low))));
     };
     const int32_t moneyKind = useCrystals() ? Kind::Crystals : Kind::Gold;
     if (gift || demand)
@@ -277,7 +277,7 @@ bool ActorCovenant::chooseOfferItem(Covenant* other, bool demand, bool gift, Tra
         total += candidate.weight;
     if (candidates.empty() || total <= 0.0f)
         return false;
-    const float r = draw() * total;
+    const float r = offersDraw() * total;
     float running = 0.0f;
     for (const Candidate& candidate : candidates)
     {
@@ -416,7 +416,7 @@ void ActorCovenant::receiveOffer(Covenant* from, const TradeOffer& offer, Player
     const int32_t kind = offer.offerKind;
     if (!g_game->validateOffer(offer, from, this, player))
     {
-        answer(false, kind >= OfferTrade && kind <= OfferGift ? CovenantResponse::TradeRejected : CovenantResponse::OfferBad,
+        answer(false, kind >= OfferTrade && kind <= OffersOfferGift ? CovenantResponse::TradeRejected : CovenantResponse::OfferBad,
                offer);
         return;
     }
@@ -425,8 +425,8 @@ void ActorCovenant::receiveOffer(Covenant* from, const TradeOffer& offer, Player
     rateOffer(offer, from, SideOther, 0, gain, cost);
     const CovenantOpinion* opinion = opinionOf(from->covenantIndex);
     gain += (opinion ? opinion->tradeFactor : 0.0f) * d->RelationChangeEqualTrade;
-    if (kind == OfferDemand)
-        gain += draw() * (opinion ? opinion->demandFactor : 0.0f) * d->BaseDemandValue;
+    if (kind == OffersOfferDemand)
+        gain += offersDraw() * (opinion ? opinion->demandFactor : 0.0f) * d->BaseDemandValue;
 
     bool accepted = false;
     int32_t response = CovenantResponse::OfferBad;
@@ -437,11 +437,11 @@ void ActorCovenant::receiveOffer(Covenant* from, const TradeOffer& offer, Player
         accepted = cost <= gain;
         response = accepted ? CovenantResponse::TradeAccepted : CovenantResponse::TradeRejected;
         break;
-    case OfferGift:
+    case OffersOfferGift:
         accepted = cost <= gain;
         response = accepted ? CovenantResponse::GiftAccepted : CovenantResponse::TradeRejected;
         break;
-    case OfferDemand:
+    case OffersOfferDemand:
         accepted = cost <= gain;
         response = accepted ? CovenantResponse::DemandAccepted : CovenantResponse::DemandRejected;
         break;
@@ -458,10 +458,10 @@ void ActorCovenant::receiveOffer(Covenant* from, const TradeOffer& offer, Player
                                 : (cost < gain * 1.2f ? CovenantResponse::OfferClose : CovenantResponse::OfferBad);
         break;
     }
-    if (kind == OfferDemand && !accepted)
+    if (kind == OffersOfferDemand && !accepted)
     {
         const float amount = std::min(0.0f, d->drawRelationChangeDemand());
-        changeRelationBy(from->covenantIndex, amount, false, player, CauseTreaties);
+        changeRelationBy(from->covenantIndex, amount, false, player, OffersCauseTreaties);
         from->printRelationChange(this, amount, "$$RelationChangeDemand$$");
     }
     answer(accepted, response, counter);
@@ -478,13 +478,13 @@ void ActorCovenant::onOfferAnswered(Covenant* from, const TradeOffer& offer, boo
     {
         // The stored offer is carried out, not the answer's copy.
         TradeOffer stored = offerOf(*pending);
-        const bool demand = stored.offerKind == OfferDemand;
+        const bool demand = stored.offerKind == OffersOfferDemand;
         if (accepted)
             g_game->executeOffer(stored, this, from, player);
         else if (demand && d)
         {
             const float amount = std::min(0.0f, d->drawRelationChangeDemandRejected());
-            changeRelationBy(from->covenantIndex, amount, false, player, CauseTreaties);
+            changeRelationBy(from->covenantIndex, amount, false, player, OffersCauseTreaties);
             from->printRelationChange(this, amount, "$$RelationChangeRefusedDemand$$");
         }
         withdrawPendingOffer(from, false, nullptr);
@@ -537,10 +537,10 @@ void ActorCovenant::expirePendingOffer(int32_t index, bool ignored)
     if (!pending || pending->items.empty())
         return;
     const CovenantDefinition* d = getDefinition();
-    if (d && pending->kind == OfferDemand)
-        changeRelationBy(index, std::min(0.0f, d->drawRelationChangeDemandRejected()), false, nullptr, CauseTreaties);
+    if (d && pending->kind == OffersOfferDemand)
+        changeRelationBy(index, std::min(0.0f, d->drawRelationChangeDemandRejected()), false, nullptr, OffersCauseTreaties);
     if (d && ignored)
-        changeRelationBy(index, std::min(0.0f, d->drawRelationChangeTradeIgnored()), false, nullptr, CauseTreaties);
+        changeRelationBy(index, std::min(0.0f, d->drawRelationChangeTradeIgnored()), false, nullptr, OffersCauseTreaties);
     pending->items.clear();
     if (Covenant* other = g_game ? g_game->getCovenant(index) : nullptr)
         other->onOfferExpired(this);

@@ -23,7 +23,7 @@
 namespace
 {
 // Why a relation changed (RelationCause).
-constexpr int32_t CauseTrade = 1;
+constexpr int32_t ReactionsCauseTrade = 1;
 constexpr int32_t CauseQuestPraise = 2;
 constexpr int32_t CauseQuestJealousy = 3;
 constexpr int32_t CauseProtection = 6;
@@ -139,7 +139,7 @@ void ActorCovenant::onMoneyExchange(int32_t amount, bool isDonation, Entity* sou
                               d->RelationChangeCrapItemsMult);
     if (taking)
         change = -change;
-    changeRelationBy(other->covenantIndex, change, change > 0.0f, source, CauseTrade);
+    changeRelationBy(other->covenantIndex, change, change > 0.0f, source, ReactionsCauseTrade);
     const char* text = isDonation ? "$$RelationChangeDonation$$"
                        : taking   ? "$$RelationChangeBuyBack$$"
                                   : "$$RelationChangeBuyingSelling$$";

@@ -28,7 +28,7 @@ bool derivesFrom(const DatabaseEntry* definition, const DatabaseEntry* base)
     return definition && base && (definition == base || definition->inheritsFrom(base));
 }
 
-DatabaseEntry* findEntry(const std::string& name)
+DatabaseEntry* researchFindEntry(const std::string& name)
 {
     return g_database && !name.empty() ? g_database->findEntry(name) : nullptr;
 }
@@ -51,7 +51,7 @@ const DatabaseEntry* nextUnresearched(const ActorCovenant& covenant, const Datab
         return nullptr;
     std::vector<const DatabaseEntry*> excluded;
     for (const std::string& name : covenant.researchedTechs)
-        if (const DatabaseEntry* entry = findEntry(name))
+        if (const DatabaseEntry* entry = researchFindEntry(name))
             excluded.push_back(entry);
     Item* item = g_spawnSystem->createNextItem(const_cast<DatabaseEntry*>(base), covenant.level + 1, excluded);
     const DatabaseEntry* definition = item ? item->getEntry() : nullptr;
@@ -73,7 +73,7 @@ const DatabaseEntry* ActorCovenant::bestKnownTech(const DatabaseEntry* base) con
     const DatabaseEntry* best = nullptr;
     for (const std::string& name : researchedTechs)
     {
-        const DatabaseEntry* tech = findEntry(name);
+        const DatabaseEntry* tech = researchFindEntry(name);
         if (derivesFrom(tech, base) && (!best || itemLevelOf(tech) > itemLevelOf(best)))
             best = tech;
     }
@@ -103,7 +103,7 @@ const DatabaseEntry* ActorCovenant::getCurrentTech(const DatabaseEntry* base)
 
 const DatabaseEntry* ActorCovenant::getCurrentTech(const std::string& baseName)
 {
-    return getCurrentTech(findEntry(baseName));
+    return getCurrentTech(researchFindEntry(baseName));
 }
 
 const DatabaseEntry* ActorCovenant::getResearchTech(int32_t place) const
@@ -180,7 +180,7 @@ void ActorCovenant::equipShipFromHull(const Hull* hull, Actor* ship)
                 name = preferredWeaponBase();
             else if (name == "BaseCrew" && d && d->Crew)
                 name = d->Crew->name();
-            if (const DatabaseEntry* tech = getCurrentTech(findEntry(name)))
+            if (const DatabaseEntry* tech = getCurrentTech(researchFindEntry(name)))
                 ship->equipNewItem(tech);
         }
     for (int32_t i = 0; i < 6; ++i)
@@ -221,7 +221,7 @@ void ActorCovenant::upgradeFleetEquipment(Actor* planet)
     std::array<const DatabaseEntry*, std::size(upgradeBases)> current{};
     for (size_t i = 0; i < bases.size(); ++i)
     {
-        bases[i] = findEntry(upgradeBases[i]);
+        bases[i] = researchFindEntry(upgradeBases[i]);
         current[i] = getCurrentTech(bases[i]);
     }
     std::vector<Sentient*> followers;
@@ -278,7 +278,7 @@ void ActorCovenant::loadResearchBases()
     currentTech.clear();
     if (const CovenantDefinition* d = getDefinition())
         for (const std::string& name : d->ResearchTechName)
-            researchTechs.push_back(findEntry(name)); // null kept: the priorities run parallel
+            researchTechs.push_back(researchFindEntry(name)); // null kept: the priorities run parallel
 }
 
 bool ActorCovenant::isResearched(const DatabaseEntry* definition) const
@@ -395,7 +395,7 @@ const DatabaseEntry* ActorCovenant::pickRandomTechItem() const
 {
     std::vector<const DatabaseEntry*> known;
     for (const std::string& name : researchedTechs)
-        if (const DatabaseEntry* entry = findEntry(name))
+        if (const DatabaseEntry* entry = researchFindEntry(name))
             known.push_back(entry);
     if (known.empty() || !g_randomSystem)
         return nullptr;
@@ -451,7 +451,7 @@ void ActorCovenant::levelUp(bool silent)
         g_game->announceCovenantNews(this, nullptr, nullptr,
                                      makeLocKey("CovenantLevelUp", "%s %d", getName().c_str(), newLevel), 0);
     for (std::string& name : researchedTechs)
-        if (const DatabaseEntry* tech = findEntry(name); tech && itemLevelOf(tech) <= newLevel)
+        if (const DatabaseEntry* tech = researchFindEntry(name); tech && itemLevelOf(tech) <= newLevel)
             name.clear();
     currentTech.clear();
 }
@@ -460,7 +460,7 @@ int32_t ActorCovenant::researchedLevelSum() const
 {
     int32_t sum = 0;
     for (const std::string& name : researchedTechs)
-        if (const DatabaseEntry* tech = findEntry(name))
+        if (const DatabaseEntry* tech = researchFindEntry(name))
             sum += itemLevelOf(tech) - level;
     return sum;
 }

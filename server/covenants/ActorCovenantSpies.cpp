@@ -59,7 +59,7 @@ float spyCostPerLevel(const GameSettings& settings, int32_t operation, int32_t p
     }
 }
 
-float draw()
+float spiesDraw()
 {
     return g_randomSystem ? g_randomSystem->nextFloat(0) : 0.0f;
 }
@@ -73,7 +73,7 @@ bool ActorCovenant::wantsSpyOperation(int32_t operation, Covenant* other)
     // Without contact the relation reads 0.
     const float relation = existingRelation(other->covenantIndex) ? relationToward(other->covenantIndex) : 0.0f;
     const float c = spyChance(*d, operation, relation) * getFactor(CovenantMultiplier::SpyTryChance);
-    return c > draw() * 100.0f;
+    return c > spiesDraw() * 100.0f;
 }
 
 void ActorCovenant::startSpyOperation(int32_t operation, Covenant* target)
@@ -84,7 +84,7 @@ void ActorCovenant::startSpyOperation(int32_t operation, Covenant* target)
         return;
     const float quick = d->RumorChanceQuick;
     const float planned = d->RumorChancePlanned;
-    const float r = draw() * (quick + planned + d->RumorChanceCrafted);
+    const float r = spiesDraw() * (quick + planned + d->RumorChanceCrafted);
     const int32_t planning = r < quick ? RumorPlanning::Quick : (r < quick + planned ? RumorPlanning::Planned : RumorPlanning::WellCrafted);
     const float x = spyCostPerLevel(*settings, operation, planning) * static_cast<float>(target->getLevel());
     const int32_t cost = static_cast<int32_t>(std::ceil(x * settings->priceIncreaseMultiplier(x)));

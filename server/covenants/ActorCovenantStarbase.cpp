@@ -20,7 +20,7 @@
 namespace
 {
 constexpr int32_t PlacementTries = 10;
-constexpr int32_t MoneyFloor = -2000000000;
+constexpr int32_t StarbaseMoneyFloor = -2000000000;
 
 float productionAtMaxPopulation(const Actor& planet, const Covenant& covenant, int32_t kind)
 {
@@ -233,7 +233,7 @@ bool ActorCovenant::tryStarbase(Actor* planet)
     planet->setStat(CharacterStat::Minerals, std::max(0, planet->getStat(CharacterStat::Minerals) - mineralCost));
     stats.set(CovenantStat::Money,
               static_cast<int32_t>(std::max<int64_t>(static_cast<int64_t>(stats.get(CovenantStat::Money)) - moneyCost,
-                                                     MoneyFloor)));
+                                                     StarbaseMoneyFloor)));
     station->setCovenantIndex(covenantIndex);
     Sentient::addFollower(-1, station, planet);
 

@@ -16,9 +16,9 @@ namespace
 {
 // Why a relation changed (RelationCause): its own mood, third covenants, and the rest.
 constexpr int32_t CauseMood = 0;
-constexpr int32_t CauseFriends = 2;
-constexpr int32_t CauseEnemies = 3;
-constexpr int32_t CauseStrength = 9;
+constexpr int32_t ThinkCauseFriends = 2;
+constexpr int32_t ThinkCauseEnemies = 3;
+constexpr int32_t ThinkCauseStrength = 9;
 
 float lifestoneFraction(const Covenant& covenant)
 {
@@ -200,7 +200,7 @@ void ActorCovenant::driftRelations()
         if (!busy)
             changeRelationBy(i, -opinions[static_cast<size_t>(i)].naturalHate, false, nullptr, CauseMood);
         if (findLeadingCovenant(false) == other)
-            changeRelationBy(i, definition->drawRelationChangeDesiredWar(), false, nullptr, CauseStrength);
+            changeRelationBy(i, definition->drawRelationChangeDesiredWar(), false, nullptr, ThinkCauseStrength);
         if (!busy)
         {
             switch (getTreaty(i))
@@ -222,18 +222,18 @@ void ActorCovenant::driftRelations()
         if (isWarTreaty(getTreaty(i)) &&
             getTreatyStart(i).difference(g_game->clock).totalSeconds() > definition->MaxWarTime.totalSeconds() &&
             getRelation(i) < definition->MaxWarRelation)
-            changeRelationBy(i, definition->drawRelationChangeLongWar(), true, nullptr, CauseStrength);
+            changeRelationBy(i, definition->drawRelationChangeLongWar(), true, nullptr, ThinkCauseStrength);
         if (!busy)
         {
             // A player's side counts as a full covenant unless the players share one.
             const bool full = !other->isPlayerCovenant() || !settings || !settings->playersShareCovenant;
             if (lifestoneFraction(*other) < definition->MaxWeakLifeStone)
-                changeRelationBy(i, definition->drawRelationChangeWeakLifeStone(), false, nullptr, CauseStrength);
+                changeRelationBy(i, definition->drawRelationChangeWeakLifeStone(), false, nullptr, ThinkCauseStrength);
             if (full && static_cast<float>(stats.get(CovenantStat::People)) * definition->MaxWeakPeople >
                             static_cast<float>(other->stats.get(CovenantStat::People)))
-                changeRelationBy(i, definition->drawRelationChangeWeakPeople(), false, nullptr, CauseStrength);
+                changeRelationBy(i, definition->drawRelationChangeWeakPeople(), false, nullptr, ThinkCauseStrength);
             if (full && other->getLevel() != getLevel())
-                changeRelationBy(i, definition->drawRelationChangeDifferentLevels(), false, nullptr, CauseStrength);
+                changeRelationBy(i, definition->drawRelationChangeDifferentLevels(), false, nullptr, ThinkCauseStrength);
             std::vector<Actor*> theirPlanets;
             other->collectPlanets(theirPlanets);
             const bool shared = std::any_of(ownPlanets.begin(), ownPlanets.end(), [&](const Actor* mine) {
@@ -241,7 +241,7 @@ void ActorCovenant::driftRelations()
                                    [&](const Actor* theirs) { return theirs->position.zone == mine->position.zone; });
             });
             if (shared)
-                changeRelationBy(i, definition->drawRelationChangeShareTerritory(), false, nullptr, CauseStrength);
+                changeRelationBy(i, definition->drawRelationChangeShareTerritory(), false, nullptr, ThinkCauseStrength);
         }
 
         // What the other does with third covenants.
@@ -253,21 +253,21 @@ void ActorCovenant::driftRelations()
             const bool theyAtWar = atWarWith(*other, j);
             if (!weAtWar && hasSideTreaty(CovenantTreaty::Peace, i, j) && theyAtWar)
                 changeRelationBy(i, definition->drawRelationChangeViolatingThirdPartyTreaty(), false, nullptr,
-                                 CauseFriends);
+                                 ThinkCauseFriends);
             if (hasAgreement(j))
             {
                 if (theyAtWar)
-                    changeRelationBy(i, definition->drawRelationChangeEnemyOfFriend(), false, nullptr, CauseFriends);
+                    changeRelationBy(i, definition->drawRelationChangeEnemyOfFriend(), false, nullptr, ThinkCauseFriends);
             }
             else if (weAtWar)
             {
                 if (hasSideTreaty(CovenantTreaty::War, i, j) && !theyAtWar)
                     changeRelationBy(i, definition->drawRelationChangeViolatingThirdPartyTreaty(), false, nullptr,
-                                     CauseEnemies);
+                                     ThinkCauseEnemies);
                 if (theyAtWar)
-                    changeRelationBy(i, definition->drawRelationChangeEnemyOfEnemy(), true, nullptr, CauseEnemies);
+                    changeRelationBy(i, definition->drawRelationChangeEnemyOfEnemy(), true, nullptr, ThinkCauseEnemies);
                 if (other->hasAgreement(j))
-                    changeRelationBy(i, definition->drawRelationChangeFriendOfEnemy(), false, nullptr, CauseEnemies);
+                    changeRelationBy(i, definition->drawRelationChangeFriendOfEnemy(), false, nullptr, ThinkCauseEnemies);
             }
         }
     }

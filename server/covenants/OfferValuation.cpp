@@ -80,7 +80,6 @@ int32_t countContactKnowers(const Covenant* self, const Covenant* other, int32_t
             ++knowers;
     return knowers;
 }
-namespace Kind = TradeOfferKind;
 
 int32_t low16(int32_t amount)
 {
@@ -92,7 +91,7 @@ int32_t high16(int32_t amount)
     return static_cast<int32_t>((static_cast<uint32_t>(amount) >> 16) & 0xFFFFu);
 }
 
-float drawBetween(float low, float high)
+float offerValuationDrawBetween(float low, float high)
 {
     return low + (g_randomSystem ? g_randomSystem->nextFloat(0) : 0.0f) * (high - low);
 }
@@ -203,33 +202,33 @@ float Covenant::rateOfferItem(int32_t side, const TradeOfferItem& item, const Co
     const bool giving = item.side == side;
     switch (item.kind)
     {
-    case Kind::Influence:
+    case TradeOfferKind::Influence:
         return rateInfluence(item.amount, giving);
-    case Kind::Peace:
+    case TradeOfferKind::Peace:
         return ratePeace(other, view);
-    case Kind::NonAggressionPact:
+    case TradeOfferKind::NonAggressionPact:
         return rateTreaty(CovenantTreaty::NonAggressionPact, other, view);
-    case Kind::MutualProtectionPact:
+    case TradeOfferKind::MutualProtectionPact:
         return rateTreaty(CovenantTreaty::MutualProtectionPact, other, view);
-    case Kind::Alliance:
+    case TradeOfferKind::Alliance:
         return rateTreaty(CovenantTreaty::Alliance, other, view);
-    case Kind::Gold:
+    case TradeOfferKind::Gold:
         return rateGold(item.amount, giving);
-    case Kind::Item:
+    case TradeOfferKind::Item:
     {
         const Covenant* holder = giving ? this : other;
         const ::Item* stored = holder ? holder->getStashItem(item.amount) : nullptr;
         return stored ? rateGold(static_cast<int64_t>(std::ceil(rateItem(stored, giving))), giving) : 0.0f;
     }
-    case Kind::Crystals:
+    case TradeOfferKind::Crystals:
         return rateCrystals(item.amount, giving);
-    case Kind::TradeRoute:
+    case TradeOfferKind::TradeRoute:
         return rateTradeRoute(item.amount, other, view);
-    case Kind::SharedAdventure:
+    case TradeOfferKind::SharedAdventure:
         return rateSharedAdventure(other, view);
-    case Kind::CovenantAction:
+    case TradeOfferKind::CovenantAction:
         return ratePromise(side, item, other, view);
-    case Kind::Contact:
+    case TradeOfferKind::Contact:
     {
         const int32_t t = item.amount;
         const CovenantDefinition* d = getDefinition();
@@ -240,7 +239,7 @@ float Covenant::rateOfferItem(int32_t side, const TradeOfferItem& item, const Co
         return rateGold(static_cast<int64_t>(std::floor(std::pow(d->ContactValueNumCovenantAlreadyKnowMult, static_cast<float>(knowers)) * v + 0.5f)),
                         giving);
     }
-    case Kind::JumpGate:
+    case TradeOfferKind::JumpGate:
     {
         const CovenantDefinition* d = getDefinition();
         if (!d || !g_game || !other)
@@ -253,13 +252,13 @@ float Covenant::rateOfferItem(int32_t side, const TradeOfferItem& item, const Co
         const float f = d->JumpGateActivateValueMult * p;
         return rateGold(static_cast<int64_t>(std::floor(f + 0.5f)), giving);
     }
-    case Kind::PlanetKnowledge:
-    case Kind::TechnologyKnowledge:
+    case TradeOfferKind::PlanetKnowledge:
+    case TradeOfferKind::TechnologyKnowledge:
     {
         const Quest* quest = g_game ? g_game->getQuest(item.amount) : nullptr;
         if (!quest)
             return 0.0f;
-        if (item.kind == Kind::PlanetKnowledge)
+        if (item.kind == TradeOfferKind::PlanetKnowledge)
         {
             const Entity* planet = quest->questType == QuestType::PlanetKnowledge ? quest->getSecondaryEntity() : nullptr;
             if (!planet || !planet->isPlanet())
@@ -283,7 +282,7 @@ float Covenant::ratePeace(const Covenant* other, int32_t view) const
     if (!d || !other)
         return 0.0f;
     if (view == 1)
-        return drawBetween(d->RelationChangeMinSignedPeaceTreaty, d->RelationChangeMaxSignedPeaceTreaty);
+        return offerValuationDrawBetween(d->RelationChangeMinSignedPeaceTreaty, d->RelationChangeMaxSignedPeaceTreaty);
     const float difference = relationToward(other->covenantIndex) - getWarThreshold(other->covenantIndex);
     if (view == 0)
         return std::min(0.0f, shortfall(difference, this, other));
@@ -315,8 +314,8 @@ float Covenant::rateTreaty(int32_t treaty, const Covenant* other, int32_t view) 
         return relation < threshold ? shortfall(relation - threshold, this, other) : 0.0f;
     case 1:
         return treaty == CovenantTreaty::Alliance
-                   ? drawBetween(d->RelationChangeMinSignedAlliance, d->RelationChangeMaxSignedAlliance)
-                   : drawBetween(d->RelationChangeMinSignedNonAggressionPact, d->RelationChangeMaxSignedNonAggressionPact);
+                   ? offerValuationDrawBetween(d->RelationChangeMinSignedAlliance, d->RelationChangeMaxSignedAlliance)
+                   : offerValuationDrawBetween(d->RelationChangeMinSignedNonAggressionPact, d->RelationChangeMaxSignedNonAggressionPact);
     case 2:
         return surplus(getDefinitionValue(treaty) + (threshold - relation), this, other);
     default:
@@ -341,7 +340,7 @@ float Covenant::rateTradeRoute(int32_t size, const Covenant* other, int32_t view
     {
         const float c = d->RelationChangeTradeRouteStart[k];
         const float v = c * d->RelationChangeTradeRouteVariance;
-        return drawBetween(c - v, c + v);
+        return offerValuationDrawBetween(c - v, c + v);
     }
     case 2:
         return d->RelationChangeCancelledTradeRoute[k] + (d->RelationForTradeRoute[k] - relation);
@@ -567,7 +566,7 @@ float Covenant::rateTechnology(const DatabaseEntry* entry) const
 
 int32_t Covenant::moneyAvailable(const TradeOffer& offer) const
 {
-    return static_cast<int32_t>(std::max<int64_t>(0, getMoneyShown() - sumOfSide(offer, Kind::Gold, 0)));
+    return static_cast<int32_t>(std::max<int64_t>(0, getMoneyShown() - sumOfSide(offer, TradeOfferKind::Gold, 0)));
 }
 
 // ---- Searches
@@ -577,7 +576,7 @@ int32_t Covenant::crystalsNeededFor(const TradeOffer& offer, const Covenant* pay
 {
     if (!payer)
         return -1;
-    const int64_t available = payer->stats.get(CovenantStat::Money) - sumOfSide(offer, Kind::Crystals, side);
+    const int64_t available = payer->stats.get(CovenantStat::Money) - sumOfSide(offer, TradeOfferKind::Crystals, side);
     return searchAmount(available, value, true, [&](int64_t amount) { return std::fabs(rateCrystals(amount, giving)); });
 }
 
@@ -586,7 +585,7 @@ int32_t Covenant::influenceNeededFor(const TradeOffer& offer, const Covenant* pa
 {
     if (!payer)
         return -1;
-    const int64_t available = payer->getInfluence() - sumOfSide(offer, Kind::Influence, side);
+    const int64_t available = payer->getInfluence() - sumOfSide(offer, TradeOfferKind::Influence, side);
     return searchAmount(available, value, false, [&](int64_t amount) { return std::fabs(rateInfluence(amount, giving)); });
 }
 
@@ -600,7 +599,7 @@ int32_t Covenant::goldNeededFor(const TradeOffer& offer, const Sentient* payerSe
         holdings = payer->getMoneyShown();
     else
         return -1;
-    const int64_t available = holdings - sumOfSide(offer, Kind::Gold, side);
+    const int64_t available = holdings - sumOfSide(offer, TradeOfferKind::Gold, side);
     return searchAmount(available, value, false, [&](int64_t amount) { return rateGold(amount, false); });
 }
 

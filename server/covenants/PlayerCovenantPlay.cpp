@@ -25,11 +25,11 @@ constexpr float RaidArrivalDistance = 300.0f;
 constexpr float WarSoundRange = 100.0f;
 constexpr int32_t HomeSpotRings = 5;
 
-int32_t low16(int32_t position)
+int32_t playLow16(int32_t position)
 {
     return position & 0xFFFF;
 }
-int32_t high16(int32_t position)
+int32_t playHigh16(int32_t position)
 {
     return static_cast<int32_t>((static_cast<uint32_t>(position) >> 16) & 0xFFFFu);
 }
@@ -117,7 +117,7 @@ void PlayerCovenant::recountItems()
 Item* PlayerCovenant::getStashItem(int32_t position) const
 {
     const Player* leader = getPlayer();
-    return leader ? dynamic_cast<Item*>(leader->getInventoryItem(low16(position), high16(position))) : nullptr;
+    return leader ? dynamic_cast<Item*>(leader->getInventoryItem(playLow16(position), playHigh16(position))) : nullptr;
 }
 
 Item* PlayerCovenant::removeStashItem(int32_t position, Player* owner)
@@ -126,9 +126,9 @@ Item* PlayerCovenant::removeStashItem(int32_t position, Player* owner)
     InventoryBase* items = from ? from->getInventory() : nullptr;
     if (!items)
         return nullptr;
-    auto* item = dynamic_cast<Item*>(items->getItem(low16(position), high16(position)));
+    auto* item = dynamic_cast<Item*>(items->getItem(playLow16(position), playHigh16(position)));
     if (item)
-        items->removeItem(high16(position), low16(position));
+        items->removeItem(playHigh16(position), playLow16(position));
     return item;
 }
 

@@ -20,7 +20,7 @@
 
 namespace
 {
-float draw()
+float setUpDraw()
 {
     return g_randomSystem ? g_randomSystem->nextFloat(0) : 0.0f;
 }
@@ -102,7 +102,7 @@ void Actor::initFromDefinition(const MonsterType* type, int32_t newLevel, bool r
                                 : 1.0f;
     baseMovement = static_cast<int32_t>(std::floor(speedMult * static_cast<float>(a->baseSpeed) + 0.5f));
     sprintSpeed = a->minSprintSpeed +
-                  static_cast<int32_t>(std::floor(draw() * static_cast<float>(a->maxSprintSpeed - a->minSprintSpeed + 1)));
+                  static_cast<int32_t>(std::floor(setUpDraw() * static_cast<float>(a->maxSprintSpeed - a->minSprintSpeed + 1)));
     sprintSpeed = std::min(sprintSpeed, std::max(a->maxSprintSpeed, a->minSprintSpeed));
     activationDistance = a->idleDistance;
 
@@ -156,7 +156,7 @@ void Actor::initFromDefinition(const MonsterType* type, int32_t newLevel, bool r
         nameSeed = static_cast<int32_t>(g_randomSystem->nextState(0));
     if (a->randomColor)
     {
-        const auto channel = [](float lo, float hi) { return lo + draw() * (hi - lo); };
+        const auto channel = [](float lo, float hi) { return lo + setUpDraw() * (hi - lo); };
         baseLightColor.r = channel(a->randomColorMin.r, a->randomColorMax.r);
         baseLightColor.g = channel(a->randomColorMin.g, a->randomColorMax.g);
         baseLightColor.b = channel(a->randomColorMin.b, a->randomColorMax.b);
@@ -183,7 +183,7 @@ void Actor::initFromDefinition(const MonsterType* type, int32_t newLevel, bool r
     if (!restoring && a->hideChance > 0.0f)
     {
         const float chance = a->hideChance + (previousHid ? a->groupExtraHideChance : 0.0f);
-        if (chance > 0.0f && chance > draw())
+        if (chance > 0.0f && chance > setUpDraw())
         {
             flags |= EntityFlags::Hidden;
             playIdleAnimation(0);
@@ -233,7 +233,7 @@ void Actor::initFromDefinition(const MonsterType* type, int32_t newLevel, bool r
         {
             const float chance =
                 g_game->getModifiedValue(position.zone, a->gargoyleChance, ModifiedChanceType::Gargoyles);
-            if (chance > 0.0f && chance > draw())
+            if (chance > 0.0f && chance > setUpDraw())
                 becomeGargoyle();
         }
     }

@@ -20,7 +20,7 @@ namespace
 // The Enemy form of a combat event's EntityState (EnemyBlock for Block ...).
 constexpr int32_t EnemyStateOffset = EntityState::EnemyBlock - EntityState::Block;
 
-int32_t roundRandomly(float x)
+int32_t damageRoundRandomly(float x)
 {
     return g_randomSystem ? g_randomSystem->roundRandomly(x) : truncateToInt(x);
 }
@@ -29,7 +29,7 @@ int32_t roundRandomly(float x)
 // the amount and never a gain.
 int32_t cutBy(float fraction, int32_t amount)
 {
-    const int32_t cut = roundRandomly(fraction * static_cast<float>(amount));
+    const int32_t cut = damageRoundRandomly(fraction * static_cast<float>(amount));
     return amount - std::clamp(cut, 0, amount);
 }
 
@@ -161,8 +161,8 @@ int32_t CombatSystem::applyBasicEffect(int32_t damageType, Entity* target, Entit
 {
     const GameSettings& s = currentSettings();
     const float x = static_cast<float>(amount);
-    const int32_t direct = roundRandomly(layerFactor(s.directDamagePercent, damageType) * x);
-    const int32_t lasting = roundRandomly(x * layerFactor(s.damageOverTimePercent, damageType));
+    const int32_t direct = damageRoundRandomly(layerFactor(s.directDamagePercent, damageType) * x);
+    const int32_t lasting = damageRoundRandomly(x * layerFactor(s.damageOverTimePercent, damageType));
     if (lasting >= 1 && damageType >= 0 && damageType < DamageType::Count)
         target->addStatusEffectByName(std::string("StatusEffectBasic") + damageTypeNames[damageType], attacker,
                                       lasting, 0);

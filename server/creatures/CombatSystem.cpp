@@ -50,7 +50,7 @@ int32_t radarAdjustedAttack(const Entity& attacker, const Entity& target, int32_
     return attack;
 }
 
-float signedFactor(float bonus)
+float systemSignedFactor(float bonus)
 {
     return bonus >= 0.0f ? 1.0f + bonus : 1.0f / (1.0f - bonus);
 }
@@ -331,7 +331,7 @@ float CombatSystem::getHitKindChance(Skill* source, Entity* target, Sentient* at
         fromAttack = s.criticalBonusFromAttack(a, d);
         fromDefense = s.criticalBonusFromDefense(a, d);
     }
-    return chance * signedFactor(fromAttack) * signedFactor(fromDefense);
+    return chance * systemSignedFactor(fromAttack) * systemSignedFactor(fromDefense);
 }
 
 bool CombatSystem::rollHitKind(Skill* source, Entity* target, Sentient* attacker, int32_t kind, bool adjustByAttack)

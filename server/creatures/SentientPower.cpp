@@ -16,7 +16,7 @@
 
 namespace
 {
-int32_t roundRandomly(float x)
+int32_t powerRoundRandomly(float x)
 {
     return g_randomSystem ? g_randomSystem->roundRandomly(x) : truncateToInt(x);
 }
@@ -33,7 +33,7 @@ void Sentient::gainPower(float amount)
     const float draw = (g_randomSystem ? g_randomSystem->nextFloat(0) : 1.0f) * 100.0f;
     if (draw < getDynamicStatValue(DynamicCharacterStat::ExtraPowerGainChance, nullptr, 0))
         gain += amount;
-    stats.addClamped(CharacterStat::Power, roundRandomly(gain), getStat(CharacterStat::MaxPower));
+    stats.addClamped(CharacterStat::Power, powerRoundRandomly(gain), getStat(CharacterStat::MaxPower));
     holdPowerRising();
 }
 
@@ -132,7 +132,7 @@ void Sentient::regenerate()
                   perHundred(CharacterStat::HealthRegen);
         if (v > 0.0f && inCombat && c)
             v *= c->combatHealthRegenMultiplier;
-        changeHealth(roundRandomly(v), this, false);
+        changeHealth(powerRoundRandomly(v), this, false);
     }
     if (getStat(CharacterStat::Shields) < getStat(CharacterStat::MaxShields))
     {
@@ -140,10 +140,10 @@ void Sentient::regenerate()
                   perHundred(CharacterStat::ShieldsRegen);
         if (v > 0.0f && inCombat && c)
             v *= c->combatShieldsRegenMultiplier;
-        stats.addClamped(CharacterStat::Shields, roundRandomly(v), getStat(CharacterStat::MaxShields));
+        stats.addClamped(CharacterStat::Shields, powerRoundRandomly(v), getStat(CharacterStat::MaxShields));
     }
     if (getStat(CharacterStat::ArmorPlating) < getStat(CharacterStat::MaxArmorPlating))
-        repairArmorPlating(roundRandomly(getDynamicStatValue(DynamicCharacterStat::ArmorRegen, nullptr, 0) +
+        repairArmorPlating(powerRoundRandomly(getDynamicStatValue(DynamicCharacterStat::ArmorRegen, nullptr, 0) +
                                          perHundred(CharacterStat::ArmorRegen)));
 
     if (c && (c->canRegenPower || c->canDrainPower))
@@ -159,11 +159,11 @@ void Sentient::regenerate()
             const bool regenerates = v > 0.0f && c->canRegenPower;
             const bool drains = v < 0.0f && c->canDrainPower;
             if (regenerates)
-                addPower(roundRandomly(v));
+                addPower(powerRoundRandomly(v));
             else if (drains)
             {
                 // Draining stops at 0, as every other loss of power does.
-                addPower(roundRandomly(v));
+                addPower(powerRoundRandomly(v));
                 stats.set(CharacterStat::Power, std::max(getStat(CharacterStat::Power), 0));
             }
             if (c->powerRegen > 0 && (regenerates || drains))
@@ -171,12 +171,12 @@ void Sentient::regenerate()
             if (c->powerRegenOutsideCombat != 0.0f && !isUnderAttack(false, false, true, CombatRange, false))
             {
                 if (c->powerRegenOutsideCombat > 0.0f)
-                    addPower(roundRandomly(c->powerRegenOutsideCombat));
+                    addPower(powerRoundRandomly(c->powerRegenOutsideCombat));
                 else
-                    stats.subtractClamped(CharacterStat::Power, roundRandomly(-c->powerRegenOutsideCombat), 0);
+                    stats.subtractClamped(CharacterStat::Power, powerRoundRandomly(-c->powerRegenOutsideCombat), 0);
             }
         }
     }
     if (c && c->powerDirection && getStat(CharacterStat::PowerRising) == 0)
-        stats.subtractClamped(CharacterStat::Power, roundRandomly(c->powerDecay), 0);
+        stats.subtractClamped(CharacterStat::Power, powerRoundRandomly(c->powerDecay), 0);
 }

@@ -26,7 +26,7 @@ constexpr float RatingJitter = 0.05f;
 // "MaxUserRarity" from this rarity on holds no limit.
 constexpr int32_t NoRarityLimit = MonsterRarity::Boss;
 
-float signedFactor(float sum)
+float rulesSignedFactor(float sum)
 {
     return sum >= 0.0f ? 1.0f + sum : 1.0f / (1.0f - sum);
 }
@@ -198,7 +198,7 @@ float Skill::getDynamicFlatValue(int32_t stat, const Skill* context) const
         {
             const int32_t needed = context ? context->getPowerNeeded(ownerSentient) : 0;
             const float extra = static_cast<float>(int64_t(ownerSentient->getStat(CharacterStat::Power)) - needed);
-            value += perRage * extra * signedFactor(ownerSentient->getStrengthDamageFactor());
+            value += perRage * extra * rulesSignedFactor(ownerSentient->getStrengthDamageFactor());
         }
     }
     return value;

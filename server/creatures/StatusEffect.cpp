@@ -28,7 +28,7 @@ namespace
 constexpr float EffectSoundRange = 400.0f;
 constexpr float InViewRange = 300.0f;
 // Seconds over which the holder fades to an effect's "Alpha" and back.
-constexpr float FadeSeconds = 1.0f;
+constexpr float StatusEffectFadeSeconds = 1.0f;
 // The elements an elemental extra damage draws among: Fire, Cold, Poison and Lightning.
 constexpr int32_t FirstElement = DamageType::Fire;
 constexpr int32_t ElementCount = 4;
@@ -38,17 +38,17 @@ bool isDynamic(int32_t stat)
     return stat >= 0 && stat < StatusEffectBase::DynamicStatCount;
 }
 
-bool isAttribute(int32_t stat)
+bool statusEffectIsAttribute(int32_t stat)
 {
     return stat >= CharacterStat::Strength && stat <= CharacterStat::Captain;
 }
 
-int32_t roundRandomly(float value)
+int32_t statusEffectRoundRandomly(float value)
 {
     return g_randomSystem ? g_randomSystem->roundRandomly(value) : truncateToInt(value);
 }
 
-bool chanceOf(float probability)
+bool statusEffectChanceOf(float probability)
 {
     return g_randomSystem && g_randomSystem->chance(probability, 0);
 }
@@ -170,7 +170,7 @@ void StatusEffect::start()
         return;
     }
     if (hasAlpha && alpha < 1.0f)
-        holder->fadeTo(alpha, FadeSeconds);
+        holder->fadeTo(alpha, StatusEffectFadeSeconds);
     tickTimer.active = true;
     tickTimer.duration = g_randomSystem ? g_randomSystem->varyByFraction(tickTime, randomizeTickTime) : tickTime;
     tickTimer.remaining = tickTimer.duration;
@@ -229,7 +229,7 @@ void StatusEffect::end()
     if (!holder)
         return;
     if (hasAlpha && alpha < 1.0f)
-        holder->fadeTo(1.0f, FadeSeconds);
+        holder->fadeTo(1.0f, StatusEffectFadeSeconds);
     if (successReached && successEndEffect)
         holder->addStatusEffect(successEndEffect, holder, getLevel(), 0);
     if (!factionChange.empty())
@@ -315,16 +315,16 @@ void StatusEffect::tick(Sentient& owner)
     if (applies)
         changeShieldsAndPlating(owner);
     if (staminaChange != 0.0f)
-        owner.changeStamina(roundRandomly(staminaChange));
+        owner.changeStamina(statusEffectRoundRandomly(staminaChange));
     if (basicRegen)
         owner.regenerate();
     if (applies && aura)
         spreadAura(owner);
     if (checkSuccess)
         successReached = true;
-    if (chanceOf(itemDamageChance))
+    if (statusEffectChanceOf(itemDamageChance))
         wearItem(owner);
-    if (chanceOf(itemHealChance))
+    if (statusEffectChanceOf(itemHealChance))
         healItem(owner);
     tickTimer.duration = g_randomSystem ? g_randomSystem->varyByFraction(tickTime, randomizeTickTime) : tickTime;
     tickTimer.remaining = tickTimer.duration;
@@ -338,7 +338,7 @@ void StatusEffect::changeHealth(Sentient& owner)
     if (healthChangePercent != 0.0f)
         x += static_cast<float>(owner.getMaxHealth()) * healthChangePercent;
     x = healthChangeInflation >= 0.0f ? x * (1.0f + healthChangeInflation) : x / (1.0f - healthChangeInflation);
-    const int32_t v = roundRandomly(x);
+    const int32_t v = statusEffectRoundRandomly(x);
     Entity* source = getInflicterOrHolder();
     if (v < 0)
     {
@@ -351,7 +351,7 @@ void StatusEffect::changeHealth(Sentient& owner)
 
 void StatusEffect::damageOthers(Sentient& owner)
 {
-    const int32_t amount = -roundRandomly(scaleByStrength(healthChange));
+    const int32_t amount = -statusEffectRoundRandomly(scaleByStrength(healthChange));
     if (amount < 1 || !g_game || !g_combatSystem)
         return;
     using namespace EntityQueryFlags;
@@ -368,7 +368,7 @@ void StatusEffect::changePower(Sentient& owner)
     if (isPowerRegen && characterClass && !characterClass->getValues().canRegenPower)
         return;
     const float maxPower = static_cast<float>(owner.getStat(CharacterStat::MaxPower));
-    const int32_t v = roundRandomly(powerChange + maxPower * powerChangePercent);
+    const int32_t v = statusEffectRoundRandomly(powerChange + maxPower * powerChangePercent);
     owner.addToStat(CharacterStat::Power, v, std::max(0, owner.getStat(CharacterStat::MaxPower)));
 }
 
@@ -389,14 +389,14 @@ void StatusEffect::changeShieldsAndPlating(Sentient& owner)
         if (pool.change == 0.0f)
             continue;
         const int32_t maximum = owner.getStat(pool.maximum);
-        const int32_t v = roundRandomly(static_cast<float>(maximum) * pool.change);
+        const int32_t v = statusEffectRoundRandomly(static_cast<float>(maximum) * pool.change);
         owner.addToStat(pool.stat, v, std::max(0, maximum));
     }
 }
 
 void StatusEffect::spreadAura(Sentient& owner)
 {
-    if (!g_game || (auraChance > 0.0f && !chanceOf(auraChance)))
+    if (!g_game || (auraChance > 0.0f && !statusEffectChanceOf(auraChance)))
         return;
     if (auraOnlyNearPlayer && g_game->distanceToNearestPlayer(owner.position) > currentSettings().npcInViewDistance)
         return;
@@ -464,7 +464,7 @@ void StatusEffect::getFlatBonus(int32_t stat, int32_t pass, double& value) const
 {
     if (stat < 0 || stat >= StatCount || !givesBonuses())
         return;
-    if ((pass == 0 && isAttribute(stat)) ||
+    if ((pass == 0 && statusEffectIsAttribute(stat)) ||
         (pass == 1 && !(stat == CharacterStat::Thrust && autoCalcMovementMult != 0.0f)))
         value += statChange.get(stat);
     if (pass == 1 && stat == CharacterStat::Movement && cantMove)

@@ -29,7 +29,7 @@ bool isEvent(const Event& event, CreatureEvent type)
     return record && record->typeId == event.typeId;
 }
 
-int32_t roundRandomly(float value)
+int32_t statusEffectEventsRoundRandomly(float value)
 {
     return g_randomSystem ? g_randomSystem->roundRandomly(value) : truncateToInt(value);
 }
@@ -53,7 +53,7 @@ void StatusEffect::absorbDamage(Entity* attacker, int32_t& amount)
     if (absorbAllDamage)
         amount = 0;
     else if (absorbDamagePercent > 0.0f)
-        amount = std::max(0, amount - roundRandomly(absorbDamagePercent * static_cast<float>(amount)));
+        amount = std::max(0, amount - statusEffectEventsRoundRandomly(absorbDamagePercent * static_cast<float>(amount)));
     if (absorbDamageAwayFromPlayer > 0.0f && holder && g_game &&
         g_game->distanceToNearestPlayer(holder->position) > absorbDamageAwayFromPlayer)
         amount /= 10;
@@ -128,7 +128,7 @@ void StatusEffect::onEvent(Event& event)
             burnPool(*creature, CharacterStat::Stamina, CharacterStat::MaxStamina, staminaBurnPerHitPercent);
             if (lifeSteal > 0.0f && creature->canLifeBeStolen())
             {
-                holder->changeHealth(roundRandomly(static_cast<float>(damage) * lifeSteal), nullptr, true);
+                holder->changeHealth(statusEffectEventsRoundRandomly(static_cast<float>(damage) * lifeSteal), nullptr, true);
                 holder->playSound(LifeStealSound, LifeStealSoundRange, 0.0f);
             }
         }

@@ -73,7 +73,7 @@ constexpr int32_t EndlessStack = 1000000000;
 // The grade of a rarity climbs at most to this.
 constexpr int32_t TopGrade = ItemRarity::Legendary;
 
-bool roll(float chance)
+bool vendorRoll(float chance)
 {
     return g_randomSystem && g_randomSystem->chance(chance, 0);
 }
@@ -299,7 +299,7 @@ void Vendor::generateStockItem(int32_t place, bool restock, bool forced, bool co
     if (current && current->itemType == ItemType::Other && current->setEgoLevel && g_game &&
         g_game->isItemNeededByAnyQuest(current))
         return;
-    if (restock && !forced && !current && !roll(effectiveSkipEmptySlotChance()))
+    if (restock && !forced && !current && !vendorRoll(effectiveSkipEmptySlotChance()))
         return;
     const int32_t kind = getPlaceKind(place);
     if (kind == VendorPlaceKind::MonsterItem || (kind == VendorPlaceKind::RandomStock && allowPets &&
@@ -378,7 +378,7 @@ Item* Vendor::generateRandomStock(bool restock, bool covenantGoods, bool& stop)
         Item* item = nullptr;
         if (wantsCrew)
             item = createCrewForHire();
-        else if (covenantGoods || (covenantDefinition && roll(covenantDefinition->VendorGoodsChance)))
+        else if (covenantGoods || (covenantDefinition && vendorRoll(covenantDefinition->VendorGoodsChance)))
         {
             const DatabaseEntry* first = g_database->findEntry("GoodNonLethalWeaponsMild");
             const DatabaseEntry* last = g_database->findEntry("GoodHerbicide");
@@ -395,9 +395,9 @@ Item* Vendor::generateRandomStock(bool restock, bool covenantGoods, bool& stop)
         {
             // Its covenant's technology, else its race's own goods, at a grade of the vendor's.
             const DatabaseEntry* offered = nullptr;
-            if (roll(vendorRaceTechSkewChance))
+            if (vendorRoll(vendorRaceTechSkewChance))
                 offered = favouredResearchBase(*covenantDefinition);
-            if (!offered && roll(vendorRaceSkewChance))
+            if (!offered && vendorRoll(vendorRaceSkewChance))
                 offered = vendorSkewItem(*covenantDefinition);
             if (offered)
                 item = spawner.createItem(offered, stockLevel,
@@ -436,7 +436,7 @@ bool Vendor::acceptsStockItem(const Item& item, const Sentient* customer, bool& 
     if (std::find(allowedItemRequirements.begin(), allowedItemRequirements.end(), item.itemRequirement) !=
         allowedItemRequirements.end())
         accepted = true;
-    if ((customerCanUse(customer, item) && roll(classSkewChance)) || !item.canSpawnOnVendor)
+    if ((customerCanUse(customer, item) && vendorRoll(classSkewChance)) || !item.canSpawnOnVendor)
         accepted = false;
     if (item.getPrice(true) < 1 || item.noBuy)
         return false;

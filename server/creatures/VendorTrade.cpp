@@ -23,7 +23,7 @@
 
 namespace
 {
-const char* const MoneySound = "Sounds/Items/money.wav";
+const char* const VendorTradeMoneySound = "Sounds/Items/money.wav";
 constexpr float TradeSoundRange = 100.0f;
 constexpr int32_t FirstAttribute = CharacterStat::Strength;
 constexpr int32_t LastAttribute = CharacterStat::Captain;
@@ -220,7 +220,7 @@ void Vendor::buy(Sentient* buyer, int32_t place, int32_t group, int32_t targetPl
     applyTradeReputation(buyer);
     if (Covenant* covenant = getCovenant())
         covenant->onMoneyExchange(exchanged, false, buyer);
-    buyer->playSound(MoneySound, TradeSoundRange, 0.0f);
+    buyer->playSound(VendorTradeMoneySound, TradeSoundRange, 0.0f);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -295,7 +295,7 @@ void Vendor::sell(Sentient* seller, int32_t group, int32_t place, int32_t target
     if (Covenant* covenant = getCovenant(); covenant && !wanted)
         covenant->onMoneyExchange(donation ? static_cast<int32_t>(std::min<int64_t>(2 * int64_t{price}, INT32_MAX)) : price,
                                   donation, seller);
-    seller->playSound(MoneySound, TradeSoundRange, 0.0f);
+    seller->playSound(VendorTradeMoneySound, TradeSoundRange, 0.0f);
 }
 
 void Vendor::liquidatePlace(int32_t place)

@@ -54,7 +54,7 @@ int32_t high16(int32_t amount)
     return static_cast<int32_t>((static_cast<uint32_t>(amount) >> 16) & 0xFFFFu);
 }
 
-bool isAlive(const Covenant* covenant)
+bool dealsIsAlive(const Covenant* covenant)
 {
     return covenant && !covenant->eliminated;
 }
@@ -311,7 +311,7 @@ void Game::netOfferAmounts(TradeOffer& offer)
 
 bool Game::validateOffer(const TradeOffer& offer, Covenant* a, Covenant* b, Player* player)
 {
-    if (!isAlive(a) || !isAlive(b))
+    if (!dealsIsAlive(a) || !dealsIsAlive(b))
         return false;
     // The treaty items are judged by the computer covenant's treaty with the player's side.
     const int32_t treaty = a->isPlayerCovenant() ? b->getTreaty(a->covenantIndex) : a->getTreaty(b->covenantIndex);
@@ -350,7 +350,7 @@ bool Game::validateOffer(const TradeOffer& offer, Covenant* a, Covenant* b, Play
             deliverable = giver->stats.get(CovenantStat::Money) >= item.amount;
             break;
         case OfferKind::CovenantAction:
-            deliverable = isAlive(getCovenant(high16(item.amount)));
+            deliverable = dealsIsAlive(getCovenant(high16(item.amount)));
             break;
         default:
             break;

@@ -73,7 +73,7 @@ bool isPlanning(int32_t planning)
     return planning >= 0 && planning < RumorPlanning::Count;
 }
 
-bool isAlive(const Covenant* covenant)
+bool influenceIsAlive(const Covenant* covenant)
 {
     return covenant && !covenant->eliminated;
 }
@@ -192,7 +192,7 @@ void Game::startCovertOperation(Player& player, int32_t operation, int32_t plann
     if (!player.getCovenant() || !isPlanning(planning) || operation < 0 || operation >= CovertOperation::Count ||
         !g_gameSettings || !g_eventSystem)
         return;
-    if (operation == CovertOperation::Rumor && !isAlive(getCovenant(subjectIndex)))
+    if (operation == CovertOperation::Rumor && !influenceIsAlive(getCovenant(subjectIndex)))
         return;
     const OperationSettings s = settingsOf(operation);
     Actor* planet = nullptr;
@@ -310,7 +310,7 @@ void Game::resolveRumor(Actor* planet, Covenant* acting, Player* player, int32_t
         return;
     Covenant* target = planet->getCovenant();
     Covenant* subject = getCovenant(subjectIndex);
-    if (!isAlive(target) || !isAlive(subject) || subject == target || !target->knowsCovenant(subject->covenantIndex))
+    if (!influenceIsAlive(target) || !influenceIsAlive(subject) || subject == target || !target->knowsCovenant(subject->covenantIndex))
         return;
     const OperationSettings s = settingsOf(CovertOperation::Rumor);
     if (!payForOperation(*this, acting, player, operationCost(s, planning, target, atPlanet)))

@@ -49,7 +49,7 @@ bool isCivilian(int32_t shipKind)
     return shipKind == 2 || (shipKind >= 5 && shipKind <= 9);
 }
 
-bool roll(float chance)
+bool killsRoll(float chance)
 {
     return g_randomSystem && g_randomSystem->chance(chance, 0);
 }
@@ -100,16 +100,16 @@ void Game::onActorKilled(Actor* victim, Entity* killer)
     if (covenant && isFreighter(victim->shipKind) && !byPlayerSide &&
         !hasPlanetNear(victim->position, covenant, FreighterHelpRange))
     {
-        if (roll(s->freighterDestroyedDerelictChance))
+        if (killsRoll(s->freighterDestroyedDerelictChance))
         {
             if (g_spawnSystem && covenantEntry)
                 g_spawnSystem->spawnObject(covenantEntry->getString("DerelictNameFreighter"), victim->position, false);
         }
-        else if (roll(s->freighterDestroyedRescueChance))
+        else if (killsRoll(s->freighterDestroyedRescueChance))
         {
             const char* name = LastRescueQuest;
             for (const RescueRow& row : rescueRows)
-                if (roll(row.chance))
+                if (killsRoll(row.chance))
                 {
                     name = row.name;
                     break;
@@ -151,11 +151,11 @@ void Game::onActorKilled(Actor* victim, Entity* killer)
     bool eventRan = false;
     if (byPlayerSide)
     {
-        if (roll(s->monsterKilledWarOnTownChance))
+        if (killsRoll(s->monsterKilledWarOnTownChance))
             if (const DatabaseEntry* entry = questEntry("BaseQuestWarAgainstTown"))
                 createQuestFromDefinition(entry, victim, nullptr, 0, false, eventRan);
     }
-    else if (dynamic_cast<Actor*>(killer) && roll(s->monsterKilledMonsterWarChance))
+    else if (dynamic_cast<Actor*>(killer) && killsRoll(s->monsterKilledMonsterWarChance))
     {
         if (const DatabaseEntry* entry = questEntry("BaseQuestWar"))
             createQuestFromDefinition(entry, victim, killer, 0, false, eventRan);
@@ -209,7 +209,7 @@ void Game::upgradeMonsterAfterKill(Entity* victim, Actor* killer)
         return;
     const float mult = killer->monsterType->getEntry() ? killer->monsterType->getEntry()->getFloat("UpgradeChanceMult", 0.0f)
                                                        : 0.0f;
-    if (!roll(chance * mult) || NewUndeadMark::isBorneBy(*killer) || killer->getLeader())
+    if (!killsRoll(chance * mult) || NewUndeadMark::isBorneBy(*killer) || killer->getLeader())
         return;
 
     int32_t lowest = 5;

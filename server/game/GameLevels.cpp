@@ -25,7 +25,7 @@ bool isBlockOf(const LevelRecord& record, int32_t block)
     return block >= 0 && static_cast<size_t>(block) < record.populated.size();
 }
 
-float planeDistance(const WorldPosition& from, const WorldPosition& to)
+float levelsPlaneDistance(const WorldPosition& from, const WorldPosition& to)
 {
     return WorldPosition::difference(from, to).length();
 }
@@ -254,8 +254,8 @@ void Game::updateLevelRespawns(int32_t level, LevelRecord& record, float dt)
         const WorldPosition& spot = respawn.position;
         const Player* nearest = findNearestPlayer(spot, false);
         const Entity* linked = nearest ? nearest->getLinkedEntity() : nullptr;
-        bool again = !allowed || !nearest || planeDistance(nearest->position, spot) < minimumDistance ||
-                     (linked && planeDistance(linked->position, spot) < minimumDistance);
+        bool again = !allowed || !nearest || levelsPlaneDistance(nearest->position, spot) < minimumDistance ||
+                     (linked && levelsPlaneDistance(linked->position, spot) < minimumDistance);
         if (!again && settings && hasPlanetNear(spot, nullptr, settings->respawnMinInhabitedPlanetDistance))
             again = !(g_randomSystem && g_randomSystem->chance(settings->respawnNearInhabitedPlanetChance, 0));
         Actor* monster = nullptr;

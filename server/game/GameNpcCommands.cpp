@@ -28,10 +28,10 @@ constexpr int32_t ChatLineTries = 10;
 // Population is counted in thousands for the production rates.
 constexpr float PopulationUnit = 1000.0f;
 
-using Arguments = const CommandArguments&;
+using NpcCommandsArguments = const CommandArguments&;
 using CommandArgument::number;
 
-Actor* actor(const Game& game, Arguments a, size_t index)
+Actor* actor(const Game& game, NpcCommandsArguments a, size_t index)
 {
     return dynamic_cast<Actor*>(CommandArgument::entity(game, a, index));
 }
@@ -56,35 +56,35 @@ bool isQuestId(const Game& game, int32_t id)
 
 // A client names the actor by its number: only a living NPC that belongs to no covenant may be
 // asked, never a monster, a planet or another side's member.
-void recruit(Game& g, Arguments a, Player& p)
+void recruit(Game& g, NpcCommandsArguments a, Player& p)
 {
     Actor* target = actor(g, a, 0);
     if (!target || !target->isNpc() || target->covenantIndex != -1 || target->isDead())
         return;
     p.recruit(target, number(a, 1) != 0);
 }
-void rescue(Game& g, Arguments a, Player& p)
+void rescue(Game& g, NpcCommandsArguments a, Player& p)
 {
     if (Actor* target = actor(g, a, 0))
         p.rescue(target);
 }
-void delivery(Game& g, Arguments a, Player& p)
+void delivery(Game& g, NpcCommandsArguments a, Player& p)
 {
     if (Actor* target = actor(g, a, 0))
         g.deliverPackage(&p, target);
 }
-void colonize(Game& g, Arguments a, Player& p)
+void colonize(Game& g, NpcCommandsArguments a, Player& p)
 {
     if (Actor* target = actor(g, a, 0))
         g.commandColonize(&p, target);
 }
-void escort(Game& g, Arguments a, Player& p)
+void escort(Game& g, NpcCommandsArguments a, Player& p)
 {
     if (Actor* target = actor(g, a, 0))
         p.escort(target);
 }
-void invite(Game& g, Arguments a, Player& p) { p.inviteRecruit(g.getTunables().maxAdventureGroupSize, number(a, 0)); }
-void removeNpc(Game& g, Arguments a, Player& p)
+void invite(Game& g, NpcCommandsArguments a, Player& p) { p.inviteRecruit(g.getTunables().maxAdventureGroupSize, number(a, 0)); }
+void removeNpc(Game& g, NpcCommandsArguments a, Player& p)
 {
     Actor* target = actor(g, a, 0);
     PlayerCovenant* covenant = playerCovenant(p);
@@ -93,14 +93,14 @@ void removeNpc(Game& g, Arguments a, Player& p)
     Sentient::removeFollower(target, &p);
     covenant->updateParty();
 }
-void kickout(Game&, Arguments a, Player& p)
+void kickout(Game&, NpcCommandsArguments a, Player& p)
 {
     if (PlayerCovenant* covenant = playerCovenant(p))
         covenant->kickOut(number(a, 0), &p);
 }
 
 // Only a friendly entity close enough trades places with the player.
-void switchPlaces(Game&, Arguments, Player& p)
+void switchPlaces(Game&, NpcCommandsArguments, Player& p)
 {
     Entity* other = p.actionTarget.getAs<Entity>();
     if (!other || other->isPlanet())
@@ -116,16 +116,16 @@ void switchPlaces(Game&, Arguments, Player& p)
     p.warp(otherPlace, 1);
     other->warp(playerPlace, 1);
 }
-void resurrect(Game&, Arguments, Player& p) { p.resurrect(); }
-void useEntity(Game&, Arguments a, Player& p) { p.useEntity(number(a, 0), &p); }
-void pickupEntity(Game&, Arguments a, Player& p) { p.pickUpEntity(number(a, 0)); }
-void resetNpcIntro(Game&, Arguments, Player& p)
+void resurrect(Game&, NpcCommandsArguments, Player& p) { p.resurrect(); }
+void useEntity(Game&, NpcCommandsArguments a, Player& p) { p.useEntity(number(a, 0), &p); }
+void pickupEntity(Game&, NpcCommandsArguments a, Player& p) { p.pickUpEntity(number(a, 0)); }
+void resetNpcIntro(Game&, NpcCommandsArguments, Player& p)
 {
     if (Actor* npc = selectedActor(p))
         p.setChatNpc(false, npc);
 }
 // A fresh line: up to ten tries at one that differs from the last, else the tenth.
-void getNpcChat(Game& g, Arguments, Player& p)
+void getNpcChat(Game& g, NpcCommandsArguments, Player& p)
 {
     Actor* npc = selectedActor(p);
     if (!npc)
@@ -142,17 +142,17 @@ void getNpcChat(Game& g, Arguments, Player& p)
     p.lastNpcChat = line;
     g.sendToClientOf(&p, formatString("npcChat \"%s\"", line.c_str()));
 }
-void npcDonation(Game& g, Arguments, Player& p) { g.commandNpcDonation(p); }
-void npcFight(Game& g, Arguments, Player& p) { g.commandNpcFight(p); }
+void npcDonation(Game& g, NpcCommandsArguments, Player& p) { g.commandNpcDonation(p); }
+void npcFight(Game& g, NpcCommandsArguments, Player& p) { g.commandNpcFight(p); }
 
 // ---- Quests
 
-void acceptQuest(Game& g, Arguments a, Player& p)
+void acceptQuest(Game& g, NpcCommandsArguments a, Player& p)
 {
     if (isQuestId(g, number(a, 0)))
         p.giveQuest(number(a, 0));
 }
-void declineQuest(Game& g, Arguments a, Player& p)
+void declineQuest(Game& g, NpcCommandsArguments a, Player& p)
 {
     const int32_t slot = number(a, 0);
     if (slot < 0 || slot >= Player::QuestSlotCount)
@@ -164,7 +164,7 @@ void declineQuest(Game& g, Arguments a, Player& p)
     copy.abandon();
     g.abandonQuest(id);
 }
-void skipQuest(Game& g, Arguments a, Player& p)
+void skipQuest(Game& g, NpcCommandsArguments a, Player& p)
 {
     const int32_t id = number(a, 0);
     if (!isQuestId(g, id))
@@ -175,14 +175,14 @@ void skipQuest(Game& g, Arguments a, Player& p)
     g.skipQuest(id, &p);
 }
 // A negative id hands in the quest of the covenant or NPC the player deals with.
-void solveQuest(Game& g, Arguments a, Player& p)
+void solveQuest(Game& g, NpcCommandsArguments a, Player& p)
 {
     const int32_t id = number(a, 0);
     if (id < 0 || isQuestId(g, id))
         p.turnInQuest(id);
 }
 // Only a quest whose definition lets the client solve it.
-void completeQuest(Game& g, Arguments a, Player& p)
+void npcCommandsCompleteQuest(Game& g, NpcCommandsArguments a, Player& p)
 {
     const int32_t id = number(a, 0);
     const int32_t slot = isQuestId(g, id) ? p.findQuestSlot(id) : -1;
@@ -195,24 +195,24 @@ void completeQuest(Game& g, Arguments a, Player& p)
     if (copy.definition->autoSolveQuestByPlayer)
         p.turnInQuest(id);
 }
-void questAnswer(Game& g, Arguments a, Player& p) { g.answerQuestQuestion(&p, number(a, 0)); }
+void questAnswer(Game& g, NpcCommandsArguments a, Player& p) { g.answerQuestQuestion(&p, number(a, 0)); }
 
 // ---- Travel and raids
 
-void searchForItem(Game& g, Arguments a, Player& p) { g.searchForItem(&p, number(a, 0)); }
-void searchForEnemy(Game& g, Arguments a, Player& p) { g.searchForEnemy(&p, number(a, 0)); }
-void gate(Game&, Arguments a, Player& p) { p.useGate(number(a, 0)); }
-void gateToCovenant(Game&, Arguments a, Player& p) { p.gateToCovenant(number(a, 0)); }
+void searchForItem(Game& g, NpcCommandsArguments a, Player& p) { g.searchForItem(&p, number(a, 0)); }
+void searchForEnemy(Game& g, NpcCommandsArguments a, Player& p) { g.searchForEnemy(&p, number(a, 0)); }
+void gate(Game&, NpcCommandsArguments a, Player& p) { p.useGate(number(a, 0)); }
+void gateToCovenant(Game&, NpcCommandsArguments a, Player& p) { p.gateToCovenant(number(a, 0)); }
 // The town gate of that number; any other number takes the player to the town centre.
-void gateTown(Game&, Arguments a, Player& p)
+void gateTown(Game&, NpcCommandsArguments a, Player& p)
 {
     p.cancelTimedAction();
     if (g_worldServices)
         p.warp(g_worldServices->getTownGatePosition(number(a, 0)), 1);
 }
-void bindToJumpGate(Game&, Arguments, Player& p) { p.bindToJumpGate(); }
-void raid(Game&, Arguments a, Player& p) { p.startRaid(a); }
-void stopRaid(Game&, Arguments, Player& p)
+void bindToJumpGate(Game&, NpcCommandsArguments, Player& p) { p.bindToJumpGate(); }
+void raid(Game&, NpcCommandsArguments a, Player& p) { p.startRaid(a); }
+void stopRaid(Game&, NpcCommandsArguments, Player& p)
 {
     if (PlayerCovenant* covenant = playerCovenant(p))
         covenant->stopRaid(&p);
@@ -220,7 +220,7 @@ void stopRaid(Game&, Arguments, Player& p)
 
 // ---- Queries
 
-void getRelationCauses(Game& g, Arguments a, Player& p)
+void getRelationCauses(Game& g, NpcCommandsArguments a, Player& p)
 {
     const auto* covenant = dynamic_cast<const ActorCovenant*>(g.getCovenant(number(a, 0)));
     if (!covenant)
@@ -232,7 +232,7 @@ void getRelationCauses(Game& g, Arguments a, Player& p)
 }
 // The selected planet's stores and rates; its ship time only for a planet of a covenant at peace
 // or better with the player's, or one a quest guards (else -1: classified).
-void getPlanetStatus(Game& g, Arguments, Player& p)
+void getPlanetStatus(Game& g, NpcCommandsArguments, Player& p)
 {
     Actor* planet = selectedActor(p);
     Covenant* covenant = planet && planet->isPlanet() ? planet->getCovenant() : nullptr;
@@ -282,7 +282,7 @@ const NpcCommandRow npcCommandRows[] = {
     {"declineQuest", &declineQuest},
     {"skipQuest", &skipQuest},
     {"solveQuest", &solveQuest},
-    {"completeQuest", &completeQuest},
+    {"completeQuest", &npcCommandsCompleteQuest},
     {"questAnswer", &questAnswer},
     {"SearchForItem", &searchForItem},
     {"SearchForEnemy", &searchForEnemy},

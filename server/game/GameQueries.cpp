@@ -50,7 +50,7 @@ bool isPrimaryOfUnfinishedQuest(const std::vector<Quest*>& quests, int32_t type,
 }
 
 // The entry of that name when it is a quest entry.
-const DatabaseEntry* findQuestEntry(const std::string& name)
+const DatabaseEntry* queriesFindQuestEntry(const std::string& name)
 {
     const DatabaseEntry* entry =
         g_database && !name.empty() ? g_database->findEntry(name, "", DatabaseEntryType::Quest) : nullptr;
@@ -80,7 +80,7 @@ void Game::onPlanetDiscovered(Entity* planet, bool discovered)
 {
     if (!planet || !discovered)
         return;
-    const DatabaseEntry* entry = findQuestEntry("QuestPlanetKnowledge");
+    const DatabaseEntry* entry = queriesFindQuestEntry("QuestPlanetKnowledge");
     if (!entry)
         return;
     for (size_t i = 0; i < covenants.size(); ++i)
@@ -107,7 +107,7 @@ bool Game::onTechnologyDiscovered(Player* player, ItemBase* technologyItem)
     for (size_t i = 0; i < quests.size(); ++i)
         if (Quest* quest = quests[i])
             quest->onTechnologyFound(technology);
-    const DatabaseEntry* entry = findQuestEntry("QuestTechnologyKnowledge");
+    const DatabaseEntry* entry = queriesFindQuestEntry("QuestTechnologyKnowledge");
     if (!entry)
         return false;
     for (size_t i = 0; i < covenants.size(); ++i)
@@ -301,7 +301,7 @@ bool Game::escalateQuests(Entity* entity, int32_t amount)
 
 Quest* Game::createOperationQuest(const char* entryName, Entity* planet)
 {
-    const DatabaseEntry* entry = findQuestEntry(entryName ? entryName : "");
+    const DatabaseEntry* entry = queriesFindQuestEntry(entryName ? entryName : "");
     if (!entry)
         return nullptr;
     bool eventRan = false;
@@ -334,7 +334,7 @@ Quest* Game::createLeadershipQuest()
 {
     const Covenant* own = getPlayerCovenant();
     const CovenantDefinition* definition = own ? own->getDefinition() : nullptr;
-    const DatabaseEntry* entry = definition ? findQuestEntry(definition->pickLeadershipQuestName()) : nullptr;
+    const DatabaseEntry* entry = definition ? queriesFindQuestEntry(definition->pickLeadershipQuestName()) : nullptr;
     if (!entry)
         return nullptr;
     bool eventRan = false;

@@ -32,7 +32,7 @@ constexpr int32_t MinLivingTownNpcs = 3;
 constexpr const char* ForcedQuestPrefix = "Quest_";
 constexpr const char* ForcedModifierPrefix = "WorldModifier_";
 
-DatabaseEntry* questEntry(const std::string& name)
+DatabaseEntry* upkeepQuestEntry(const std::string& name)
 {
     DatabaseEntry* entry = g_database && !name.empty() ? g_database->findEntry(name, "", DatabaseEntryType::Quest)
                                                        : nullptr;
@@ -44,7 +44,7 @@ const DatabaseEntry* settingsEntry()
     return g_database ? g_database->findEntry("GameSystem", "", DatabaseEntryType::Info) : nullptr;
 }
 
-float draw()
+float upkeepDraw()
 {
     return g_randomSystem ? g_randomSystem->nextFloat(0) : 1.0f;
 }
@@ -121,7 +121,7 @@ void Game::updateQuests(float dt)
         if (randomQuestsBegun)
         {
             const float modified = getModifiedValue(-1, chance, ModifiedChanceType::Quests);
-            if (modified > 0.0f && draw() < modified)
+            if (modified > 0.0f && upkeepDraw() < modified)
                 createRandomQuest(nullptr, nullptr, -1, false, false);
         }
         ensureTownNpcQuest(NpcType::Warmaster, "QuestNewNpcWarmasterWait");
@@ -135,7 +135,7 @@ void Game::updateQuests(float dt)
         const float chance = chanceForQuestCount(countLeadershipQuests(), tunables.leadershipQuestThresholds,
                                                  tunables.leadershipQuestChances);
         const float modified = getModifiedValue(-1, chance, ModifiedChanceType::LeadershipQuests);
-        if (modified > 0.0f && draw() < modified)
+        if (modified > 0.0f && upkeepDraw() < modified)
             createLeadershipQuest();
     }
 
@@ -145,7 +145,7 @@ void Game::updateQuests(float dt)
         if (randomQuestsBegun)
         {
             const float modified = getModifiedValue(-1, tunables.eventChance, ModifiedChanceType::Events);
-            if (modified > 0.0f && draw() < modified)
+            if (modified > 0.0f && upkeepDraw() < modified)
                 createRandomEvent();
         }
         drawLottery();
@@ -191,7 +191,7 @@ void Game::createInitialQuests()
     if (countLivingTownNpcs() < MinLivingTownNpcs)
     {
         bool eventRan = false;
-        if (createQuestFromDefinition(questEntry("BaseQuestTownDestroyed"), nullptr, nullptr, 0, false, eventRan))
+        if (createQuestFromDefinition(upkeepQuestEntry("BaseQuestTownDestroyed"), nullptr, nullptr, 0, false, eventRan))
         {
             initialQuestsPending = false;
             return;
@@ -217,12 +217,12 @@ void Game::createInitialQuests()
 
     // 4-5. The quests every world and this world begin with.
     for (const std::string& name : tunables.beginningQuests)
-        if (const DatabaseEntry* entry = questEntry(name))
+        if (const DatabaseEntry* entry = upkeepQuestEntry(name))
             createRandomQuest(entry, nullptr, -1, false, false);
     const int32_t worldQuests = g_worldServices ? g_worldServices->getBeginningQuestCount() : 0;
     for (int32_t i = 0; i < worldQuests; ++i)
     {
-        const DatabaseEntry* entry = questEntry(g_worldServices->getBeginningQuest(i));
+        const DatabaseEntry* entry = upkeepQuestEntry(g_worldServices->getBeginningQuest(i));
         const Covenant* covenant = findCovenantByName(g_worldServices->getBeginningQuestCovenant(i));
         Actor* planet = covenant ? covenant->getRandomPlanet(nullptr) : nullptr;
         if (!entry)
@@ -242,7 +242,7 @@ void Game::createInitialQuests()
     const GameSettings* settings = g_gameSettings;
     if (settings && settings->winConditionAllWorldQuestsSolved)
     {
-        const DatabaseEntry* sighting = questEntry("QuestUniqueMonsterSpotted");
+        const DatabaseEntry* sighting = upkeepQuestEntry("QuestUniqueMonsterSpotted");
         auto victoryHolds = [this]() {
             initialQuestsPending = false;
             const bool holds = checkVictory(false);
@@ -311,7 +311,7 @@ void Game::createForcedQuests()
     g_userVarSystem->collectByPrefix(ForcedQuestPrefix, names);
     for (const std::string& name : names)
         if (g_userVarSystem->getInt(name) != 0)
-            if (const DatabaseEntry* entry = questEntry(name.substr(std::string_view(ForcedQuestPrefix).size())))
+            if (const DatabaseEntry* entry = upkeepQuestEntry(name.substr(std::string_view(ForcedQuestPrefix).size())))
                 createRandomQuest(entry, nullptr, -1, false, false);
 }
 
@@ -333,7 +333,7 @@ void Game::ensureTownNpcQuest(int32_t npcType, const std::string& questName)
         return;
     if (!isNpcTypeOffered(npcType))
         return;
-    if (const DatabaseEntry* entry = questEntry(questName))
+    if (const DatabaseEntry* entry = upkeepQuestEntry(questName))
         createRandomQuest(entry, nullptr, -1, false, false);
 }
 

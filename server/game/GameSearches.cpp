@@ -41,7 +41,7 @@ std::string itemName(const DatabaseEntry* entry)
     return entry ? entry->getString("Name") : std::string();
 }
 
-std::string levelName(int32_t level)
+std::string searchesLevelName(int32_t level)
 {
     return g_worldServices ? g_worldServices->getLevelDisplayName(level) : std::string();
 }
@@ -160,10 +160,10 @@ void Game::updateItemSearches()
             std::string text;
             if (!vendorCovenant || (requesterCovenant && vendorCovenant->knowsCovenant(requesterCovenant->covenantIndex)))
                 text = makeLocKey("ItemSearchData", "%s %s %d %s", getDisplayName(entity, false, false).c_str(),
-                                  itemName(search.item).c_str(), item->egoLevel, levelName(entity->position.zone).c_str());
+                                  itemName(search.item).c_str(), item->egoLevel, searchesLevelName(entity->position.zone).c_str());
             else
                 text = makeLocKey("ItemSearchDataUnknownRace", "%s %d %s", itemName(search.item).c_str(), item->egoLevel,
-                                  levelName(entity->position.zone).c_str());
+                                  searchesLevelName(entity->position.zone).c_str());
             sendMessageTo(text, MessageType::Announcement, requester, 1);
         }
     }
@@ -310,7 +310,7 @@ void Game::announceGateBinding(int32_t level, Player* player)
     getPlayerRecord(*player).boundJumpGate = level;
     sendMessage(MessageType::Announcement,
                 makeLocKey("XBoundToJumpGateY", "%s %s", escapePeerText(getDisplayName(player, false, false)).c_str(),
-                           levelName(level).c_str()),
+                           searchesLevelName(level).c_str()),
                 1, 0, -1, -1);
 }
 

@@ -22,13 +22,13 @@
 namespace
 {
 // Players hear a found secret's sound this far.
-constexpr float SecretSoundRange = 100.0f;
-const char* const SecretSound = "Sounds/secretFound.ogg";
+constexpr float StartSecretSoundRange = 100.0f;
+const char* const StartSecretSound = "Sounds/secretFound.ogg";
 
 void playFor(const Player& player, const std::string& sound)
 {
     if (g_serverSystem && !sound.empty())
-        g_serverSystem->playSoundAt(sound, player.entityNumber, player.position, SecretSoundRange, 1.0f, true);
+        g_serverSystem->playSoundAt(sound, player.entityNumber, player.position, StartSecretSoundRange, 1.0f, true);
 }
 
 // The score line a player's client floats over its ship.
@@ -52,7 +52,7 @@ void Game::superSecretFound(Entity* finder)
     for (Player* recipient : recipients)
     {
         sendMessageTo("$$SuperSecretFound$$", MessageType::Personal, recipient, 1);
-        playFor(*recipient, SecretSound);
+        playFor(*recipient, StartSecretSound);
         if (g_gameSettings->scoreForSuperSecret >= 1)
             showScore(*this, *recipient, g_gameSettings->scoreForSuperSecret);
     }

@@ -23,7 +23,7 @@
 
 namespace
 {
-float draw()
+float systemBodiesDraw()
 {
     return g_randomSystem ? g_randomSystem->nextFloat(0) : 0.0f;
 }
@@ -52,7 +52,7 @@ WorldPosition offsetFromCenter(int32_t level, const Vector2& offset)
 int32_t drawCount(int32_t lo, int32_t hi)
 {
     const int32_t span = hi - lo + 1;
-    int32_t offset = static_cast<int32_t>(draw() * static_cast<float>(span));
+    int32_t offset = static_cast<int32_t>(systemBodiesDraw() * static_cast<float>(span));
     if (offset >= span)
         offset = span - 1;
     return lo + offset;
@@ -85,7 +85,7 @@ const MonsterType* monsterTypeOf(const DatabaseEntry* entry)
 WorldPosition drawStarPoint(int32_t level)
 {
     const float minimum = g_gameSettings->minDistanceBetweenStars;
-    const float distance = minimum + draw() * (g_gameSettings->maxDistanceBetweenStars - minimum);
+    const float distance = minimum + systemBodiesDraw() * (g_gameSettings->maxDistanceBetweenStars - minimum);
     const Vector2 direction = g_randomSystem ? g_randomSystem->randomUnitVector2(0) : Vector2{1.0f, 0.0f};
     return offsetFromCenter(level, direction * distance);
 }
@@ -125,7 +125,7 @@ void Game::createSystemBodies()
         int32_t ringStart = 2;
         DatabaseEntry* starEntry = level->star;
 
-        if (settings.binaryStarSystemChance > 0.0f && draw() < settings.binaryStarSystemChance)
+        if (settings.binaryStarSystemChance > 0.0f && systemBodiesDraw() < settings.binaryStarSystemChance)
         {
             const WorldPosition second = drawStarPoint(index);
             DatabaseEntry* drawn = level->pickStar();
@@ -135,7 +135,7 @@ void Game::createSystemBodies()
                 if (placeBody(*this, monsterTypeOf(drawn), 1, second))
                 {
                     ringStart = 3;
-                    if (settings.trinaryStarSystemChance > 0.0f && draw() < settings.trinaryStarSystemChance)
+                    if (settings.trinaryStarSystemChance > 0.0f && systemBodiesDraw() < settings.trinaryStarSystemChance)
                     {
                         const WorldPosition third = drawStarPoint(index);
                         if (DatabaseEntry* thirdEntry = level->pickStar())
@@ -168,8 +168,8 @@ void Game::createSystemBodies()
         std::vector<Actor*> planets;
         for (int32_t k = 0; k < count; ++k)
         {
-            Vector2 direction{2.0f * draw() - 1.0f, 0.0f};
-            direction.y = 2.0f * draw() - 1.0f;
+            Vector2 direction{2.0f * systemBodiesDraw() - 1.0f, 0.0f};
+            direction.y = 2.0f * systemBodiesDraw() - 1.0f;
             const float length = direction.length();
             if (length != 0.0f)
                 direction = direction * (1.0f / length);
@@ -221,9 +221,9 @@ void Game::createSystemBodies()
             }
         }
 
-        if (settings.nebulaChance > 0.0f && draw() < settings.nebulaChance)
+        if (settings.nebulaChance > 0.0f && systemBodiesDraw() < settings.nebulaChance)
         {
-            const float distance = settings.outOfLevelDistance * (0.2f + 0.6f * draw());
+            const float distance = settings.outOfLevelDistance * (0.2f + 0.6f * systemBodiesDraw());
             const Vector2 direction = g_randomSystem ? g_randomSystem->randomUnitVector2(0) : Vector2{1.0f, 0.0f};
             const WorldPosition point = offsetFromCenter(index, direction * distance);
             placeBody(*this, monsterTypeOf(g_database->findEntry("MonsterNebula")), level->monsterLevel, point);

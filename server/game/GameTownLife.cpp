@@ -27,7 +27,7 @@ constexpr float RainReactionIntensity = 0.2f;
 // The reputation at which an NPC neither likes nor dislikes another.
 constexpr float NeutralReputation = 50.0f;
 
-bool roll(float chance)
+bool lifeRoll(float chance)
 {
     return g_randomSystem && g_randomSystem->chance(chance, 0);
 }
@@ -99,7 +99,7 @@ bool Game::buildNpcChatLine(Actor* npc, Player* player, bool isTalk, const std::
     if (isTalk)
     {
         // 2a. A word about one of its relationships.
-        if (roll(tunables.relationshipChatChance))
+        if (lifeRoll(tunables.relationshipChatChance))
         {
             std::vector<const ReputationRecord*> relationships;
             for (const ReputationRecord& record : npc->reputations)
@@ -120,7 +120,7 @@ bool Game::buildNpcChatLine(Actor* npc, Player* player, bool isTalk, const std::
             }
         }
         // 2b. Something the town talks about.
-        if (roll(tunables.dynamicChatChance) &&
+        if (lifeRoll(tunables.dynamicChatChance) &&
             hasNpcReactionLine(player, npc->getCovenantIndex(), npc->getNpcType(), npc->name))
             return takeNpcReactionLine(player, npc->getCovenantIndex(), npc->getNpcType(), npc->name, out);
     }
@@ -188,7 +188,7 @@ void Game::queueNpcReactions(const std::string& topic, const std::string& parame
         std::string line;
         const NpcChat* chat = nullptr;
         if (!buildNpcChatLine(candidate, player, false, topic, topicHash, line, &chat) || !chat ||
-            !(chat->getDynamicChance() > 0.0f) || !roll(chat->getDynamicChance()))
+            !(chat->getDynamicChance() > 0.0f) || !lifeRoll(chat->getDynamicChance()))
             continue;
         addNpcReactionLine(candidate->getNpcType(), insertLocParams(line, parameters), chat->getDynamicTimeLimit(),
                            player, covenantIndex);
@@ -304,7 +304,7 @@ void Game::pairRoommates()
             if (!other || other == npc || !other->isNpc() || !inSameBlock(npc->position, other->position) ||
                 other->isMale() == npc->isMale())
                 continue;
-            if (roll(settings->roommateSpouseChance))
+            if (lifeRoll(settings->roommateSpouseChance))
                 marryNpcs(npc, other, true);
         }
     }

@@ -24,7 +24,7 @@ constexpr int32_t TownNpcPlacementRings = 4;
 // The status effect every town NPC carries.
 constexpr const char* TownNpcEffect = "EnhancementTownNpc";
 
-bool isLiving(const Actor* npc)
+bool npcsIsLiving(const Actor* npc)
 {
     return npc && npc->getMaxHealth() > 0 && npc->getHealth() > 0;
 }
@@ -158,7 +158,7 @@ int32_t Game::countLivingTownNpcs() const
 {
     int32_t living = 0;
     for (int32_t slot = 0; slot < getTownNpcCount(); ++slot)
-        living += isLiving(getTownNpc(slot)) ? 1 : 0;
+        living += npcsIsLiving(getTownNpc(slot)) ? 1 : 0;
     return living;
 }
 
@@ -166,7 +166,7 @@ Actor* Game::pickRandomTownNpc() const
 {
     std::vector<Actor*> candidates;
     for (int32_t slot = 0; slot < getTownNpcCount(); ++slot)
-        if (Actor* npc = getTownNpc(slot); isLiving(npc))
+        if (Actor* npc = getTownNpc(slot); npcsIsLiving(npc))
             candidates.push_back(npc);
     return pickUniform(candidates);
 }
@@ -184,7 +184,7 @@ Actor* Game::pickRandomTownNpcOfType(int32_t npcType) const
     for (int32_t slot = 0; slot < getTownNpcCount(); ++slot)
     {
         Actor* npc = getTownNpc(slot);
-        if (isLiving(npc) && npc->getNpcType() == npcType && isAvailableTownNpc(npc))
+        if (npcsIsLiving(npc) && npc->getNpcType() == npcType && isAvailableTownNpc(npc))
             candidates.push_back(npc);
     }
     return pickUniform(candidates);
@@ -340,7 +340,7 @@ void Game::placeTutorIfMissing()
     if (slot < 0 || place.zone == -1 || (first && first->hasFlag(Player::TutorialEndedFlag)))
         return;
     // A Tutor the town already has becomes the guide.
-    if (Actor* present = getTownNpc(slot); isLiving(present) && !present->isBeingRemoved())
+    if (Actor* present = getTownNpc(slot); npcsIsLiving(present) && !present->isBeingRemoved())
     {
         tutorialGuide = present;
         return;

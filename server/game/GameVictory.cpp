@@ -26,7 +26,7 @@ constexpr int32_t KindFear = 41;
 constexpr int32_t KindLegend = 42;
 
 // A quest that is neither failed nor complete.
-bool isUnfinished(const Quest* quest)
+bool victoryIsUnfinished(const Quest* quest)
 {
     return quest && quest->isValid() && !quest->failed && !quest->completed;
 }
@@ -53,7 +53,7 @@ std::string pluralEnding(int32_t count)
 bool Game::isWinPreventedByQuest() const
 {
     for (const Quest* quest : quests)
-        if (isUnfinished(quest) && quest->definition && quest->definition->preventsWin)
+        if (victoryIsUnfinished(quest) && quest->definition && quest->definition->preventsWin)
             return true;
     return false;
 }
@@ -61,7 +61,7 @@ bool Game::isWinPreventedByQuest() const
 bool Game::isWinTypePreventedByQuest(int32_t winKind) const
 {
     for (const Quest* quest : quests)
-        if (isUnfinished(quest) && quest->preventsWin(winKind))
+        if (victoryIsUnfinished(quest) && quest->preventsWin(winKind))
             return true;
     return false;
 }

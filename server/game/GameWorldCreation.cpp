@@ -24,7 +24,7 @@
 namespace
 {
 // The Game's own watcher of the first level: no entity ever has this number.
-constexpr int32_t FirstLevelWatcherId = Game::EntityTableSize;
+constexpr int32_t CreationFirstLevelWatcherId = Game::EntityTableSize;
 
 const char* const worldSizeNames[] = {"Tiny", "Small", "Standard", "Large", "Huge"};
 
@@ -54,7 +54,7 @@ const char* const leadershipModifiers[] = {
     "WorldModifierLeadershipInvolvementMinimal", "WorldModifierLeadershipInvolvementLight",
     "WorldModifierLeadershipInvolvementMedium", "WorldModifierLeadershipInvolvementHeavy"};
 
-float draw()
+float creationDraw()
 {
     return g_randomSystem ? g_randomSystem->nextFloat(0) : 0.0f;
 }
@@ -62,7 +62,7 @@ float draw()
 // floor(r n) of a stream-0 draw, n itself counting as n - 1.
 int32_t drawIndex(int32_t n)
 {
-    const int32_t index = static_cast<int32_t>(draw() * static_cast<float>(n));
+    const int32_t index = static_cast<int32_t>(creationDraw() * static_cast<float>(n));
     return std::min(index, n - 1);
 }
 
@@ -159,7 +159,7 @@ void Game::createWorld(int32_t monsterStartingLevel, int32_t covenantStartingLev
     for (int32_t stream : {0, 3, 4})
         g_randomSystem->setState(stream, g_world->getSeed());
 
-    g_world->addWatcher(FirstLevelWatcherId, 0, false, false);
+    g_world->addWatcher(CreationFirstLevelWatcherId, 0, false, false);
     resizeLevelRecords();
 
     if (!adventureMode)
@@ -215,8 +215,8 @@ void Game::createWorld(int32_t monsterStartingLevel, int32_t covenantStartingLev
     initialQuestsPending = true;
     worldQuestsPending = true;
 
-    hours = static_cast<double>(static_cast<float>(draw() * 24.0f));
-    day = std::min(static_cast<int32_t>(draw() * 360.0f), 359);
+    hours = static_cast<double>(static_cast<float>(creationDraw() * 24.0f));
+    day = std::min(static_cast<int32_t>(creationDraw() * 360.0f), 359);
     worldCreated = true;
 }
 

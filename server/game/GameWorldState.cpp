@@ -33,7 +33,7 @@ DeltaMessage* recordingMessage(BitStream& stream)
     return stream.isRecordingMessage() ? stream.getMessage() : nullptr;
 }
 
-bool expansionData()
+bool stateExpansionData()
 {
     return g_platform && g_platform->expansionPresent();
 }
@@ -104,7 +104,7 @@ void Game::writeWorldState(BitStream& stream, const Entity* viewer)
     stream.writeFloat(lossCountdown, Reliable);
     stream.writeInt(32, sector.keepAlive, Plain);
     stream.writeInt(32, sector.destroy, Plain);
-    if (expansionData())
+    if (stateExpansionData())
     {
         stream.writeInt(32, sector.alliance[0], Reliable);
         stream.writeInt(32, sector.alliance[1], Reliable);
@@ -212,7 +212,7 @@ void Game::writeWorldState(BitStream& stream, const Entity* viewer)
     stream.writeFloat(getModifiedValue(-1, 1.0f, ModifiedChanceType::EntityLighting), Reliable);
     for (float progress : sector.progress)
         stream.writeFloat(progress, Reliable);
-    if (expansionData())
+    if (stateExpansionData())
         stream.writeString(persistentWorldName(), Reliable);
 }
 

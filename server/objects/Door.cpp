@@ -37,12 +37,12 @@ const MixedKeyRow<D> doorKeys[] = {
     {"HitDurabilityMult", &D::hitDurabilityMult},
 };
 
-const char* const BasicKey = "KeyBasic";
-const char* const LockedSound = "Sounds/Objects/doorLocked.ogg";
+const char* const DoorBasicKey = "KeyBasic";
+const char* const DoorLockedSound = "Sounds/Objects/doorLocked.ogg";
 constexpr float LockSoundRange = 100.0f;
 
 // Priorities of the state's looping animations.
-constexpr int32_t StatePriority = EntityBase::IdlePriority;
+constexpr int32_t DoorStatePriority = EntityBase::IdlePriority;
 
 bool isDeadHalf(const Entity* half)
 {
@@ -72,7 +72,7 @@ void Door::setSpecialRoom(Door* door, DatabaseEntry* definition)
     if (!door || !definition)
         return;
     if (door->requiresKey.empty())
-        door->requiresKey = BasicKey;
+        door->requiresKey = DoorBasicKey;
     door->specialRoom = definition;
 }
 
@@ -196,7 +196,7 @@ void Door::createDecoyTrap()
 void Door::addBasicKey()
 {
     if (primaryHalf && !secret && !illusion)
-        requiresKey = BasicKey;
+        requiresKey = DoorBasicKey;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -219,11 +219,11 @@ bool Door::passLock(Entity* user)
         requiresKey.clear();
         return true;
     }
-    if (equalsNoCase(requiresKey, BasicKey))
+    if (equalsNoCase(requiresKey, DoorBasicKey))
         tell(user, "$$DoorLocked$$", MessageType::Centre);
     else
         tell(user, makeLocKey("RequiresKeyXDoor", "$$%sSimple$$", requiresKey.c_str()), MessageType::Personal);
-    playSound(LockedSound, LockSoundRange, 0.0f);
+    playSound(DoorLockedSound, LockSoundRange, 0.0f);
     return false;
 }
 
@@ -242,7 +242,7 @@ void Door::activate(Entity* user)
     if (stuck)
     {
         tell(user, "$$DoorStuck$$", MessageType::Centre);
-        playSound(LockedSound, LockSoundRange, 0.0f);
+        playSound(DoorLockedSound, LockSoundRange, 0.0f);
         return;
     }
     toggle(user, false);
@@ -331,29 +331,29 @@ void Door::update(float seconds)
     switch (state)
     {
     case DoorState::Closed:
-        playAnimation("closed", StatePriority, Loop, false);
+        playAnimation("closed", DoorStatePriority, Loop, false);
         break;
     case DoorState::Open:
-        playAnimation("open", StatePriority, Loop, false);
+        playAnimation("open", DoorStatePriority, Loop, false);
         break;
     case DoorState::Opening:
         if (broken && canAttack)
         {
-            if (playAnimation("broken", StatePriority, Loop, false))
+            if (playAnimation("broken", DoorStatePriority, Loop, false))
             {
                 state = DoorState::Open;
                 setSolid(false);
                 fadeRemove(fadeTime);
             }
         }
-        else if (playAnimation("open", StatePriority, Loop, false))
+        else if (playAnimation("open", DoorStatePriority, Loop, false))
         {
             state = DoorState::Open;
             setSolid(false);
         }
         break;
     case DoorState::Closing:
-        if (playAnimation("closed", StatePriority, Loop, false))
+        if (playAnimation("closed", DoorStatePriority, Loop, false))
         {
             state = DoorState::Closed;
             setSolid(true);

@@ -25,14 +25,13 @@ struct GateValues
     bool gateToSpecialRoom = false;
 };
 
-using V = GateValues;
-const MixedKeyRow<V> gateKeys[] = {
-    {"GateName", &V::gateName},
-    {"SoundName", &V::soundName},
-    {"EffectName", &V::effectName},
-    {"TeleportLevelOffset", &V::teleportLevelOffset},
-    {"ReplaceWhenUsed", &V::replaceWhenUsed},
-    {"GateToSpecialRoom", &V::gateToSpecialRoom},
+const MixedKeyRow<GateValues> gateKeys[] = {
+    {"GateName", &GateValues::gateName},
+    {"SoundName", &GateValues::soundName},
+    {"EffectName", &GateValues::effectName},
+    {"TeleportLevelOffset", &GateValues::teleportLevelOffset},
+    {"ReplaceWhenUsed", &GateValues::replaceWhenUsed},
+    {"GateToSpecialRoom", &GateValues::gateToSpecialRoom},
 };
 
 // The veto line: a system message of the quests' reason.

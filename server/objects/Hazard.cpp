@@ -35,25 +35,24 @@ struct HazardValues
     bool flammable = false;
 };
 
-using V = HazardValues;
-const MixedKeyRow<V> hazardKeys[] = {
-    {"OnDeathSpawn", &V::onDeathSpawn},
-    {"OnDeathSpawnEffect", &V::onDeathSpawnEffect},
-    {"SpawnInvisible", &V::spawnInvisible},
-    {"TriggerSpawn", &V::triggerSpawn},
-    {"SpawnFadeIn", &V::spawnFadeIn},
-    {"SpawnScaleIn", &V::spawnScaleIn},
-    {"OnDeleteSpawn", &V::onDeleteSpawn},
-    {"OnDeathEarthquake", &V::onDeathEarthquake},
-    {"DamageResponseType", EnumListField<V>{&V::responseTypes, &damageTypeFromName}},
-    {"DamageResponseDestroy", &V::responseDestroy},
-    {"DamageResponseSpawn", &V::responseSpawn},
-    {"FadeTime", &V::fadeTime},
-    {"SourceType", &V::sourceType},
-    {"SourceStrength", &V::sourceStrength},
-    {"SpawnOtherChance", &V::spawnOtherChance},
-    {"SpawnOtherName", &V::spawnOtherName},
-    {"Flammable", &V::flammable},
+const MixedKeyRow<HazardValues> hazardKeys[] = {
+    {"OnDeathSpawn", &HazardValues::onDeathSpawn},
+    {"OnDeathSpawnEffect", &HazardValues::onDeathSpawnEffect},
+    {"SpawnInvisible", &HazardValues::spawnInvisible},
+    {"TriggerSpawn", &HazardValues::triggerSpawn},
+    {"SpawnFadeIn", &HazardValues::spawnFadeIn},
+    {"SpawnScaleIn", &HazardValues::spawnScaleIn},
+    {"OnDeleteSpawn", &HazardValues::onDeleteSpawn},
+    {"OnDeathEarthquake", &HazardValues::onDeathEarthquake},
+    {"DamageResponseType", EnumListField<HazardValues>{&HazardValues::responseTypes, &damageTypeFromName}},
+    {"DamageResponseDestroy", &HazardValues::responseDestroy},
+    {"DamageResponseSpawn", &HazardValues::responseSpawn},
+    {"FadeTime", &HazardValues::fadeTime},
+    {"SourceType", &HazardValues::sourceType},
+    {"SourceStrength", &HazardValues::sourceStrength},
+    {"SpawnOtherChance", &HazardValues::spawnOtherChance},
+    {"SpawnOtherName", &HazardValues::spawnOtherName},
+    {"Flammable", &HazardValues::flammable},
 };
 
 // Trigger names given to objects a hazard triggers are "hazard" and a number below this.

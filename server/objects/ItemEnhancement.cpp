@@ -25,7 +25,7 @@ constexpr const char* SocketModifierName = "ModifierChipSocket1";
 // The roll an added socket takes.
 constexpr float SocketModifierValue = 0.5f;
 
-void tell(const Entity* player, const std::string& text, int32_t type)
+void enhancementTell(const Entity* player, const std::string& text, int32_t type)
 {
     if (g_game && player)
         g_game->sendMessageTo(text, type, player, type == MessageType::Announcement ? 1 : 0);
@@ -66,7 +66,7 @@ bool Item::reducePowerLoad(Sentient* player)
                                     rules.reducePowerLoadMin);
     if (base < 1 || powerLoad <= lowest)
     {
-        tell(player, makeLocKey("CantReducePowerLoadMore"), MessageType::Personal);
+        enhancementTell(player, makeLocKey("CantReducePowerLoadMore"), MessageType::Personal);
         return false;
     }
     if (roll(rules.reducePowerLoadChanceMult * static_cast<float>(powerLoad) / static_cast<float>(base)))
@@ -90,7 +90,7 @@ void Item::enhance(Sentient* player)
     const GameSettings& rules = currentSettings();
     if (!modifiersAllowed || rarity == ItemRarity::Legendary)
     {
-        tell(player, makeLocKey("CantEnhanceItemMore"), MessageType::Personal);
+        enhancementTell(player, makeLocKey("CantEnhanceItemMore"), MessageType::Personal);
         return;
     }
     if (roll(rules.enhanceItemChanceMult / static_cast<float>(rarity + 1)))
@@ -119,12 +119,12 @@ void Item::increaseDurability(Sentient* player)
     const GameSettings& rules = currentSettings();
     if (crew)
     {
-        tell(player, makeLocKey("CantIncreaseDurabilityCrew"), MessageType::Personal);
+        enhancementTell(player, makeLocKey("CantIncreaseDurabilityCrew"), MessageType::Personal);
         return;
     }
     if (unbreakable)
     {
-        tell(player, makeLocKey("CantIncreaseDurabilityUnbreakable"), MessageType::Personal);
+        enhancementTell(player, makeLocKey("CantIncreaseDurabilityUnbreakable"), MessageType::Personal);
         return;
     }
     const int32_t base =
@@ -138,7 +138,7 @@ void Item::increaseDurability(Sentient* player)
     const int32_t current = getEffectiveMaxDurability();
     if (current >= cap)
     {
-        tell(player, makeLocKey("CantIncreaseDurabilityMore"), MessageType::Personal);
+        enhancementTell(player, makeLocKey("CantIncreaseDurabilityMore"), MessageType::Personal);
         return;
     }
     if (roll(rules.increaseDurabilityChanceMult * static_cast<float>(cap - current) / static_cast<float>(cap)))
@@ -167,12 +167,12 @@ bool Item::insertChip(Item* chip, Item* target, Sentient* player)
         return false;
     if (target->emptySockets <= 0)
     {
-        tell(player, "$$NoSocketsWarning$$", MessageType::Refusal);
+        enhancementTell(player, "$$NoSocketsWarning$$", MessageType::Refusal);
         return false;
     }
     if (player && player->getStat(CharacterStat::Level) < chip->egoLevel)
     {
-        tell(player, "$$CouldntAddChipWarningLevel$$", MessageType::Refusal);
+        enhancementTell(player, "$$CouldntAddChipWarningLevel$$", MessageType::Refusal);
         return false;
     }
     const MagicModifierRoll fitted = chip->magicModifiers.front();
@@ -214,7 +214,7 @@ bool Item::insertChip(Item* chip, Item* target, Sentient* player)
         else if (!duplicatesAllowed && duplicate)
             reason = "$$CouldntAddChipWarningDuplicate$$";
     }
-    tell(player, reason, MessageType::Refusal);
+    enhancementTell(player, reason, MessageType::Refusal);
     return false;
 }
 
@@ -294,7 +294,7 @@ void Item::egoLevelUp(Sentient* holder)
         const int32_t gain = g_randomSystem ? g_randomSystem->roundRandomly(perLevel) : truncateToInt(perLevel);
         maxDamage[DamageType::Physical] += gain;
         if (sendsNews)
-            tell(holder, makeLocKey("EgoWeaponLevelUp", "%d", gain), MessageType::Announcement);
+            enhancementTell(holder, makeLocKey("EgoWeaponLevelUp", "%d", gain), MessageType::Announcement);
         ++egoLevel;
     }
     else
@@ -345,12 +345,12 @@ void Item::egoLevelUp(Sentient* holder)
             std::string shown;
             getDisplayName(shown, true, true);
             if (sendsNews && raisedAttribute >= 0)
-                tell(holder,
+                enhancementTell(holder,
                      makeLocKey("EgoCrewLevelUpDetail", "%s %d %s %.1f", shown.c_str(), raise,
                                 makeLocKey(characterStatNames[raisedAttribute]).c_str(), static_cast<double>(change)),
                      MessageType::Announcement);
             else if (sendsNews)
-                tell(holder, makeLocKey("EgoCrewLevelUp", "%s %.1f", shown.c_str(), static_cast<double>(change)),
+                enhancementTell(holder, makeLocKey("EgoCrewLevelUp", "%s %.1f", shown.c_str(), static_cast<double>(change)),
                      MessageType::Announcement);
             holder->playSound(CrewLevelUpSound, rules.onScreenDistance, SoundVolume);
         }

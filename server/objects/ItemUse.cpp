@@ -31,7 +31,7 @@ constexpr int32_t GuardRings = 4;
 constexpr int32_t GuardRarity = 3;
 constexpr const char* GuardStatusEffect = "StatusEffectPlayerSummonedDemon";
 
-void refuse(const Entity* to, const char* text)
+void useRefuse(const Entity* to, const char* text)
 {
     if (g_game && to)
         g_game->sendMessageTo(text, MessageType::Refusal, to, 0);
@@ -68,17 +68,17 @@ bool Item::use(Sentient* holder, Player* player, Entity* target, const WorldPosi
     // 1-3: refusals.
     if (isBroken())
     {
-        refuse(holder, crew ? "$$CrewDeadWarning$$" : "$$ItemBroken$$");
+        useRefuse(holder, crew ? "$$CrewDeadWarning$$" : "$$ItemBroken$$");
         return false;
     }
     if (isCrewUnhappy())
     {
-        refuse(holder, "$$CrewUnhappyShort$$");
+        useRefuse(holder, "$$CrewUnhappyShort$$");
         return false;
     }
     if (isInstalling())
     {
-        refuse(holder, "$$InstallingItemShort$$");
+        useRefuse(holder, "$$InstallingItemShort$$");
         return false;
     }
 
@@ -90,7 +90,7 @@ bool Item::use(Sentient* holder, Player* player, Entity* target, const WorldPosi
         if (items.getItemAt(oldGroup, oldPlace) != this ||
             items.addToBackpack(this, InventoryGroupIndex::Bag1, 0, 0, 1) != 0)
         {
-            refuse(holder, "$$NoRoomInInventory$$");
+            useRefuse(holder, "$$NoRoomInInventory$$");
             return false;
         }
         if (items.getItem(oldGroup, oldPlace) == this)
@@ -129,9 +129,9 @@ bool Item::use(Sentient* holder, Player* player, Entity* target, const WorldPosi
     if (!canBeUsedBy(commander, false))
     {
         if (commander != holder)
-            refuse(commander, "$$DoesntMeetRequirements$$");
+            useRefuse(commander, "$$DoesntMeetRequirements$$");
         else
-            refuse(holder, "$$DontMeetRequirements$$");
+            useRefuse(holder, "$$DontMeetRequirements$$");
         return false;
     }
 
@@ -326,6 +326,6 @@ void Item::equipFromBag(Sentient* holder, bool messages)
     }
     if (items.moveToGroup(this, InventoryGroupIndex::Equipment, 1) || !messages)
         return;
-    refuse(holder, isDuplicateEquipped(InventoryGroupIndex::Equipment, &items) ? "$$AlreadyUsingExclusiveItemGroup$$"
+    useRefuse(holder, isDuplicateEquipped(InventoryGroupIndex::Equipment, &items) ? "$$AlreadyUsingExclusiveItemGroup$$"
                                                                                : "$$CantMoveItemHere$$");
 }

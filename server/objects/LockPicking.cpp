@@ -7,7 +7,7 @@
 
 namespace
 {
-const char* const LockedSound = "Sounds/Objects/doorLocked.ogg";
+const char* const LockPickingLockedSound = "Sounds/Objects/doorLocked.ogg";
 const char* const PickedSound = "Sounds/Objects/lockPicked.ogg";
 constexpr int32_t PickLockExperience = 5;
 
@@ -38,7 +38,7 @@ bool pickObjectLock(Entity& object, Entity* picker, std::string& requiresKey, Tr
         return true;
     }
     tellPicker(picker, "$$LockPickFailed$$");
-    object.playSound(LockedSound, soundRange, 0.0f);
+    object.playSound(LockPickingLockedSound, soundRange, 0.0f);
     if (trap && g_randomSystem->chance(g_gameSettings->lockPickFailTrapChance))
         trap->tryTrigger(0.0f, picker);
     return false;

@@ -99,10 +99,9 @@ const MixedKeyRow<P> projectileKeys[] = {
     {"RequiredLevelObject", &P::requiredLevelObject},
 };
 
-using T = ProjectileTexts;
-const KeyRow<T, std::string> projectileTextKeys[] = {
-    {"ProjectileType", &T::projectileType},
-    {"Beam", &T::beam},
+const KeyRow<ProjectileTexts, std::string> projectileTextKeys[] = {
+    {"ProjectileType", &ProjectileTexts::projectileType},
+    {"Beam", &ProjectileTexts::beam},
 };
 
 // The spread of the projectiles a death spawns, by their count; other counts fly straight.
@@ -120,7 +119,7 @@ bool isDeadEntity(const Entity* entity)
     return entity && entity->isDead();
 }
 
-float distanceBetween(const WorldPosition& a, const WorldPosition& b)
+float projectileDistanceBetween(const WorldPosition& a, const WorldPosition& b)
 {
     return WorldPosition::difference(a, b).length();
 }
@@ -329,7 +328,7 @@ void Projectile::prepare()
             else if (aimed)
                 targetPoint = aimed->position;
         }
-        halfLaunchDistance = distanceBetween(position, currentTargetPoint()) * 0.5f;
+        halfLaunchDistance = projectileDistanceBetween(position, currentTargetPoint()) * 0.5f;
         if (projectileType == ProjectileType::StraightLob && lobSpeed > 0.0f)
             verticalSpeed = halfLaunchDistance / lobSpeed * lobVerticalAccel;
         break;
@@ -348,7 +347,7 @@ void Projectile::prepare()
     {
         if (compensateForVelocity > 0.0f && aimed)
         {
-            const float distance = distanceBetween(position, aimed->position);
+            const float distance = projectileDistanceBetween(position, aimed->position);
             const float travel = speed != 0.0f ? distance / speed : 0.0f;
             Vector2 lead;
             aimed->getFacingVector(lead);
@@ -611,7 +610,7 @@ bool Projectile::findPathCollision(const WorldPosition& from, const WorldPositio
     {
         if (candidate == this)
             continue;
-        const float distance = distanceBetween(candidate->position, to);
+        const float distance = projectileDistanceBetween(candidate->position, to);
         if (!nearest || distance < best)
         {
             nearest = candidate;
@@ -774,7 +773,7 @@ float Projectile::rangeFactor(const Entity& victim) const
     const float reach = speed * life;
     if (reach <= fullDamageRange)
         return 1.0f;
-    const float distance = distanceBetween(position, victim.position);
+    const float distance = projectileDistanceBetween(position, victim.position);
     const float factor =
         1.0f - (1.0f - maxRangeDamageMult) * (distance - fullDamageRange) / (reach - fullDamageRange);
     return std::clamp(factor, 0.0f, 1.0f);

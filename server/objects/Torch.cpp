@@ -30,22 +30,21 @@ struct TorchValues
     std::string breakLikeChest;
 };
 
-using V = TorchValues;
-const MixedKeyRow<V> torchKeys[] = {
-    {"LightColor", &V::lightColor},
-    {"LightFalloff", &V::lightFalloff},
-    {"FlickerTime", &V::flickerTime},
-    {"FlickerIntensity", &V::flickerIntensity},
-    {"FlickerMaxDistance", &V::flickerMaxDistance},
-    {"FlickerOutChance", &V::flickerOutChance},
-    {"MaxWind", &V::maxWind},
-    {"MaxRain", &V::maxRain},
-    {"WeatherTime", &V::weatherTime},
-    {"EffectedByFire", &V::effectedByFire},
-    {"EffectedByIce", &V::effectedByIce},
-    {"StartOffChance", &V::startOffChance},
-    {"Breakable", &V::breakable},
-    {"BreakLikeChest", &V::breakLikeChest},
+const MixedKeyRow<TorchValues> torchKeys[] = {
+    {"LightColor", &TorchValues::lightColor},
+    {"LightFalloff", &TorchValues::lightFalloff},
+    {"FlickerTime", &TorchValues::flickerTime},
+    {"FlickerIntensity", &TorchValues::flickerIntensity},
+    {"FlickerMaxDistance", &TorchValues::flickerMaxDistance},
+    {"FlickerOutChance", &TorchValues::flickerOutChance},
+    {"MaxWind", &TorchValues::maxWind},
+    {"MaxRain", &TorchValues::maxRain},
+    {"WeatherTime", &TorchValues::weatherTime},
+    {"EffectedByFire", &TorchValues::effectedByFire},
+    {"EffectedByIce", &TorchValues::effectedByIce},
+    {"StartOffChance", &TorchValues::startOffChance},
+    {"Breakable", &TorchValues::breakable},
+    {"BreakLikeChest", &TorchValues::breakLikeChest},
 };
 
 // Clients of remote players would each see their own flicker: a game open to them keeps the

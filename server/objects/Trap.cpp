@@ -26,32 +26,31 @@
 
 namespace
 {
-using T = TrapDefinitionValues;
-const MixedKeyRow<T> trapKeys[] = {
-    {"TriggerChance", &T::triggerChance},
-    {"TriggerSound", &T::triggerSound},
-    {"AlarmSound", &T::alarmSound},
-    {"DisarmSound", &T::disarmSound},
-    {"TrapSound", &T::trapSound},
-    {"TrapPrint", &T::trapPrint},
-    {"TrapEffect", &T::trapEffect},
-    {"ShortDelayMin", &T::shortDelayMin},
-    {"ShortDelayMax", &T::shortDelayMax},
-    {"LongDelayMin", &T::longDelayMin},
-    {"LongDelayMax", &T::longDelayMax},
-    {"GroundTrapDelayMult", &T::groundTrapDelayMult},
-    {"DudChance", &T::dudChance},
-    {"LongDelayChance", &T::longDelayChance},
-    {"AlarmChance", &T::alarmChance},
-    {"AlarmRange", &T::alarmRange},
-    {"Skill", &T::skillName},
-    {"Silent", &T::silent},
-    {"MultipleTriggers", &T::multipleTriggers},
-    {"DontEffectQuestMonsters", &T::dontEffectQuestMonsters},
-    {"CanBeDisarmed", &T::canBeDisarmed},
-    {"MaxVictimRange", &T::maxVictimRange},
-    {"InterruptsVictim", &T::interruptsVictim},
-    {"JostleMult", &T::jostleMult},
+const MixedKeyRow<TrapDefinitionValues> trapKeys[] = {
+    {"TriggerChance", &TrapDefinitionValues::triggerChance},
+    {"TriggerSound", &TrapDefinitionValues::triggerSound},
+    {"AlarmSound", &TrapDefinitionValues::alarmSound},
+    {"DisarmSound", &TrapDefinitionValues::disarmSound},
+    {"TrapSound", &TrapDefinitionValues::trapSound},
+    {"TrapPrint", &TrapDefinitionValues::trapPrint},
+    {"TrapEffect", &TrapDefinitionValues::trapEffect},
+    {"ShortDelayMin", &TrapDefinitionValues::shortDelayMin},
+    {"ShortDelayMax", &TrapDefinitionValues::shortDelayMax},
+    {"LongDelayMin", &TrapDefinitionValues::longDelayMin},
+    {"LongDelayMax", &TrapDefinitionValues::longDelayMax},
+    {"GroundTrapDelayMult", &TrapDefinitionValues::groundTrapDelayMult},
+    {"DudChance", &TrapDefinitionValues::dudChance},
+    {"LongDelayChance", &TrapDefinitionValues::longDelayChance},
+    {"AlarmChance", &TrapDefinitionValues::alarmChance},
+    {"AlarmRange", &TrapDefinitionValues::alarmRange},
+    {"Skill", &TrapDefinitionValues::skillName},
+    {"Silent", &TrapDefinitionValues::silent},
+    {"MultipleTriggers", &TrapDefinitionValues::multipleTriggers},
+    {"DontEffectQuestMonsters", &TrapDefinitionValues::dontEffectQuestMonsters},
+    {"CanBeDisarmed", &TrapDefinitionValues::canBeDisarmed},
+    {"MaxVictimRange", &TrapDefinitionValues::maxVictimRange},
+    {"InterruptsVictim", &TrapDefinitionValues::interruptsVictim},
+    {"JostleMult", &TrapDefinitionValues::jostleMult},
 };
 
 // Traps are made by the hundred from a few definitions: each is read once.
@@ -74,7 +73,7 @@ constexpr float TrapSoundRange = 500.0f;
 // How long the trap's effect model shows.
 constexpr float EffectSeconds = 5.0f;
 // Who hears the alarm: every living entity in range.
-constexpr uint32_t AlarmFlags = EntityQueryFlags::Any | EntityQueryFlags::Alive;
+constexpr uint32_t TrapAlarmFlags = EntityQueryFlags::Any | EntityQueryFlags::Alive;
 
 void playOwnerSound(const Entity* owner, const std::string& sound, float range)
 {
@@ -291,7 +290,7 @@ void Trap::runActivate()
         {
             std::unique_ptr<Event> heard = g_eventSystem->createEvent(Actor::heardSoundEvent());
             heard->writeEntity(target);
-            g_game->broadcastEventInRange(std::move(heard), carrier, alarmRange, AlarmFlags);
+            g_game->broadcastEventInRange(std::move(heard), carrier, alarmRange, TrapAlarmFlags);
         }
     }
     playOwnerSound(carrier, trapSound, TrapSoundRange);

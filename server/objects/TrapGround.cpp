@@ -26,13 +26,12 @@ struct GroundTrapValues
     float alpha = 0.0f;
 };
 
-using V = GroundTrapValues;
-const MixedKeyRow<V> groundTrapKeys[] = {
-    {"MaxTouchTime", &V::maxTouchTime},   {"TriggerDistance", &V::triggerDistance},
-    {"TriggerName", &V::triggerName},     {"HitEverything", &V::hitEverything},
-    {"MultipleTriggers", &V::multipleTriggers}, {"MoveSpeed", &V::moveSpeed},
-    {"MoveDistance", &V::moveDistance},   {"ThinkTime", &V::thinkTime},
-    {"Alpha", &V::alpha},
+const MixedKeyRow<GroundTrapValues> groundTrapKeys[] = {
+    {"MaxTouchTime", &GroundTrapValues::maxTouchTime},   {"TriggerDistance", &GroundTrapValues::triggerDistance},
+    {"TriggerName", &GroundTrapValues::triggerName},     {"HitEverything", &GroundTrapValues::hitEverything},
+    {"MultipleTriggers", &GroundTrapValues::multipleTriggers}, {"MoveSpeed", &GroundTrapValues::moveSpeed},
+    {"MoveDistance", &GroundTrapValues::moveDistance},   {"ThinkTime", &GroundTrapValues::thinkTime},
+    {"Alpha", &GroundTrapValues::alpha},
 };
 
 DatabaseCache<GroundTrapValues> groundTrapDefinitions;

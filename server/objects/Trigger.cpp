@@ -31,23 +31,22 @@ struct TriggerValues
     bool beacon = false;
 };
 
-using V = TriggerValues;
-const MixedKeyRow<V> triggerKeys[] = {
-    {"TriggerName", &V::triggerName},
-    {"TriggerDistance", &V::triggerDistance},
-    {"RandomTriggerDistance", &V::randomTriggerDistance},
-    {"SuperSecret", &V::superSecret},
-    {"UnlockName", &V::unlockName},
-    {"FadeTime", &V::fadeTime},
-    {"SpawnObjectName", &V::spawnObjectName},
-    {"SpawnObjectDistance", &V::spawnObjectDistance},
-    {"CanMonsterUse", &V::canMonsterUse},
-    {"UnlockGateMinOffset", &V::unlockGateMinOffset},
-    {"UnlockGateMaxOffset", &V::unlockGateMaxOffset},
-    {"Beacon", &V::beacon},
+const MixedKeyRow<TriggerValues> triggerKeys[] = {
+    {"TriggerName", &TriggerValues::triggerName},
+    {"TriggerDistance", &TriggerValues::triggerDistance},
+    {"RandomTriggerDistance", &TriggerValues::randomTriggerDistance},
+    {"SuperSecret", &TriggerValues::superSecret},
+    {"UnlockName", &TriggerValues::unlockName},
+    {"FadeTime", &TriggerValues::fadeTime},
+    {"SpawnObjectName", &TriggerValues::spawnObjectName},
+    {"SpawnObjectDistance", &TriggerValues::spawnObjectDistance},
+    {"CanMonsterUse", &TriggerValues::canMonsterUse},
+    {"UnlockGateMinOffset", &TriggerValues::unlockGateMinOffset},
+    {"UnlockGateMaxOffset", &TriggerValues::unlockGateMaxOffset},
+    {"Beacon", &TriggerValues::beacon},
 };
 
-float drawFloat()
+float triggerDrawFloat()
 {
     return g_randomSystem ? g_randomSystem->nextFloat(0) : 0.0f;
 }
@@ -145,7 +144,7 @@ void Trigger::fire(Entity* user)
     if (unlockGateMinOffset >= 1 || unlockGateMaxOffset >= 1)
     {
         const int32_t span = unlockGateMaxOffset - unlockGateMinOffset + 1;
-        int32_t k = static_cast<int32_t>(drawFloat() * static_cast<float>(span));
+        int32_t k = static_cast<int32_t>(triggerDrawFloat() * static_cast<float>(span));
         if (unlockGateMinOffset + k == unlockGateMaxOffset + 1)
             k = span - 1;
         int32_t target = unlockGateMinOffset + k + position.zone;
@@ -175,14 +174,14 @@ void Trigger::linkRandomTarget()
     if (!candidates.empty())
     {
         const int32_t count = static_cast<int32_t>(candidates.size());
-        const int32_t pick = std::min(static_cast<int32_t>(drawFloat() * static_cast<float>(count)), count - 1);
+        const int32_t pick = std::min(static_cast<int32_t>(triggerDrawFloat() * static_cast<float>(count)), count - 1);
         candidates[static_cast<size_t>(pick)]->setTriggerName(triggerName);
         randomTriggerDistance = 0.0f;
         return;
     }
     Vector2 direction;
-    direction.x = 2.0f * drawFloat() - 1.0f;
-    direction.y = 2.0f * drawFloat() - 1.0f;
+    direction.x = 2.0f * triggerDrawFloat() - 1.0f;
+    direction.y = 2.0f * triggerDrawFloat() - 1.0f;
     direction.normalize();
     const WorldPosition spot = WorldPosition::offsetCopy(position, direction * (randomTriggerDistance * 0.5f));
     const int32_t monsterLevel = g_worldServices ? g_worldServices->getLevelMonsterLevel(spot.zone) : 1;

@@ -36,7 +36,7 @@ bool readCount(BitStream& stream, int32_t ceiling, int64_t minBits, int32_t& cou
     return true;
 }
 
-bool inAdventureMode()
+bool worldFileInAdventureMode()
 {
     return g_game && g_game->isAdventureMode();
 }
@@ -160,7 +160,7 @@ void PersistentWorld::load()
 {
     clear();
     refusedFile.clear();
-    if (inAdventureMode() || !g_fileSystem || (persistentWorldActive() && worldName.empty()))
+    if (worldFileInAdventureMode() || !g_fileSystem || (persistentWorldActive() && worldName.empty()))
         return;
     const std::string name = getFileName();
     std::string bytes;
@@ -187,7 +187,7 @@ void PersistentWorld::load()
 
 void PersistentWorld::save()
 {
-    if (inAdventureMode() || worldName.empty() || !g_fileSystem)
+    if (worldFileInAdventureMode() || worldName.empty() || !g_fileSystem)
         return;
     const std::string name = getFileName();
     if (name == refusedFile)

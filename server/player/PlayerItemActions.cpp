@@ -30,7 +30,7 @@ constexpr const char* FillSound = "Sounds/Items/drinkUse.wav";
 constexpr float FillSoundRange = 300.0f;
 constexpr float FillFadeSeconds = 1.0f;
 constexpr const char* ChipSound = "Sounds/Items/chipInSocket.ogg";
-constexpr int32_t HighestGrade = 8;
+constexpr int32_t ActionsHighestGrade = 8;
 
 int32_t roundHalfUp(float value)
 {
@@ -164,7 +164,7 @@ void Player::craft()
     const int32_t cap = g_gameSettings ? g_gameSettings->maxItemLevel : 100;
     Item* product = valid && level < cap && g_spawnSystem
                         ? g_spawnSystem->createRandomItem(level + 1, false, 0, 0, 0, 0, 0.0f, 0,
-                                                          ingredients[0]->getEntry(), 0, HighestGrade, true, false, -1)
+                                                          ingredients[0]->getEntry(), 0, ActionsHighestGrade, true, false, -1)
                         : nullptr;
     if (!product)
     {

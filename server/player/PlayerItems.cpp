@@ -22,7 +22,7 @@ namespace
 {
 constexpr const char* RepairSound = "Sounds/Items/itemRepair.ogg";
 
-std::string displayNameOf(const ItemBase& item)
+std::string itemsDisplayNameOf(const ItemBase& item)
 {
     std::string text;
     item.getDisplayName(text, true, false);
@@ -81,7 +81,7 @@ void Player::moveItem(int32_t oldGroup, int32_t oldSlot, int32_t newGroup, int32
         if (Covenant* own = getCovenant())
             own->restatMembers(nullptr);
     if (newGroup == Bookshelf && oldGroup != Bookshelf)
-        sendCommand(Game::buildMessageLine(MessageType::Personal, displayNameOf(*moved) + " $$AddedToBookshelf$$", 1,
+        sendCommand(Game::buildMessageLine(MessageType::Personal, itemsDisplayNameOf(*moved) + " $$AddedToBookshelf$$", 1,
                                            0, -1, -1));
     if (g_game)
         g_game->donateWarmasterItem();

@@ -19,7 +19,7 @@ constexpr float LevelUpSoundRange = 100.0f;
 constexpr const char* LevelUpTag = "origin";
 constexpr float LevelUpEffectSeconds = 2.0f;
 constexpr int32_t RewardTries = 100;
-constexpr int32_t HighestGrade = 8;
+constexpr int32_t LevelsHighestGrade = 8;
 constexpr int32_t ReputationLowestGrade = 5;
 
 // A random item entry of the class's "LevelReward" list; none when it lists no item.
@@ -39,7 +39,7 @@ const DatabaseEntry* pickLevelReward(const CharacterClass& characterClass)
     return usable[static_cast<size_t>(g_randomSystem->randomInt(static_cast<int32_t>(usable.size()), 0))];
 }
 
-std::string displayNameOf(const ItemBase& item)
+std::string levelsDisplayNameOf(const ItemBase& item)
 {
     std::string name;
     item.getDisplayName(name, true, true);
@@ -99,7 +99,7 @@ void Player::reputationLevelUp()
     const int32_t level = getStat(CharacterStat::Level);
     const auto roll = [spawner, level]() {
         return spawner->createRandomItem(level, false, 0, 0, -1, -1, 0.0f, 0, nullptr, ReputationLowestGrade,
-                                         HighestGrade, true, false, -1);
+                                         LevelsHighestGrade, true, false, -1);
     };
     Item* item = nullptr;
     for (int32_t tries = 0; spawner && !item && tries < RewardTries; ++tries)
@@ -122,7 +122,7 @@ void Player::reputationLevelUp()
     else
     {
         item->identified = true;
-        const std::string name = displayNameOf(*item);
+        const std::string name = levelsDisplayNameOf(*item);
         Inventory& items = getItems();
         bool placed = false;
         if (acceptsItem(item))

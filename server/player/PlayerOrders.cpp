@@ -24,8 +24,8 @@
 
 namespace
 {
-constexpr const char* RepairSound = "Sounds/Items/itemRepair.ogg";
-constexpr const char* MoneySound = "Sounds/Items/money.wav";
+constexpr const char* OrdersRepairSound = "Sounds/Items/itemRepair.ogg";
+constexpr const char* OrdersMoneySound = "Sounds/Items/money.wav";
 constexpr float ServiceSoundRange = 100.0f;
 constexpr int32_t LastEquipmentPlace = 34;
 constexpr int32_t SpyReason = 5;
@@ -97,7 +97,7 @@ void pay(Player& player, Vendor* vendor, int32_t cost)
 void paidOrder(Player& player, Vendor* vendor, int32_t cost)
 {
     pay(player, vendor, cost);
-    player.playSound(MoneySound, ServiceSoundRange, 0.0f);
+    player.playSound(OrdersMoneySound, ServiceSoundRange, 0.0f);
 }
 
 bool isRepairable(const Player& player, const ItemBase& item)
@@ -110,7 +110,7 @@ bool isRepairable(const Player& player, const ItemBase& item)
 void playRepairSound(const Player& player)
 {
     if (g_serverSystem)
-        g_serverSystem->playSoundAt(RepairSound, player.entityNumber, player.position, ServiceSoundRange, 0.0f, false);
+        g_serverSystem->playSoundAt(OrdersRepairSound, player.entityNumber, player.position, ServiceSoundRange, 0.0f, false);
 }
 
 // A new item (or goods item) for the vendor's stock: refused before it is charged when the

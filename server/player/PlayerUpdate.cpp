@@ -59,7 +59,7 @@ bool isActivateAction(int32_t code)
     return code == PlayerAction::ActivateEntity || code == PlayerAction::ActivateEntityAlternate;
 }
 
-bool isStealthed(const EntityBase& entity)
+bool updateIsStealthed(const EntityBase& entity)
 {
     return (entity.entityStates >> EntityState::Stealthed & 1u) != 0;
 }
@@ -103,7 +103,7 @@ void Player::update(float seconds)
     if (!updateAnimations())
         return;
 
-    if (settings && settings->autoAttack && actionCode == PlayerAction::AutoAttack && !isStealthed(*this) &&
+    if (settings && settings->autoAttack && actionCode == PlayerAction::AutoAttack && !updateIsStealthed(*this) &&
         std::none_of(statusEffects.begin(), statusEffects.end(), [](const std::unique_ptr<StatusEffect>& effect) {
             return effect->mustFocus || effect->mustPartiallyFocus;
         }))

@@ -42,7 +42,7 @@ constexpr float GangUpAllyRelation = 85.0f;
 // The cause code of relation changes made by quests.
 constexpr int32_t QuestRelationCause = 9;
 
-Actor* asPlanet(Entity* entity)
+Actor* covenantEventsAsPlanet(Entity* entity)
 {
     auto* actor = dynamic_cast<Actor*>(entity);
     return actor && actor->isPlanet() ? actor : nullptr;
@@ -130,7 +130,7 @@ bool Quest::generateCovenantEventContent(bool restoring, const Quest* parent, En
         if (d.covenantStat == QuestDefinition::NoCovenantStat)
             return true;
         Covenant* covenant = nullptr;
-        if (const Actor* planet = asPlanet(entity))
+        if (const Actor* planet = covenantEventsAsPlanet(entity))
             covenant = planet->getCovenant();
         else
             covenant = g->pickRandomCovenant(d.canPickPlayerCovenant, nullptr, d.weightByPower, false, false, false,
@@ -156,7 +156,7 @@ bool Quest::generateCovenantEventContent(bool restoring, const Quest* parent, En
     case QuestType::CovenantRelationChange:
     {
         Covenant* a = nullptr;
-        if (const Actor* planet = asPlanet(entity); planet && dynamic_cast<ActorCovenant*>(planet->getCovenant()))
+        if (const Actor* planet = covenantEventsAsPlanet(entity); planet && dynamic_cast<ActorCovenant*>(planet->getCovenant()))
             a = planet->getCovenant();
         else
             a = g->pickRandomCovenant(false, nullptr, false, false, false, false, nullptr, false, false, false, false);
@@ -174,7 +174,7 @@ bool Quest::generateCovenantEventContent(bool restoring, const Quest* parent, En
     {
         if (d.charStat == QuestDefinition::NoCharacterStat)
             return true;
-        Actor* planet = asPlanet(entity);
+        Actor* planet = covenantEventsAsPlanet(entity);
         if (!planet)
             planet = randomCovenantPlanet(*g);
         if (!planet)
@@ -197,7 +197,7 @@ bool Quest::generateCovenantEventContent(bool restoring, const Quest* parent, En
     case QuestType::TechnologyBreakthrough:
     {
         // The parent's planet, else the quest's own, when a computer covenant holds it.
-        const Actor* planet = asPlanet(parent ? parent->getPrimaryEntity() : entity);
+        const Actor* planet = covenantEventsAsPlanet(parent ? parent->getPrimaryEntity() : entity);
         auto* covenant = dynamic_cast<ActorCovenant*>(planet ? planet->getCovenant() : nullptr);
         if (!covenant)
             covenant = dynamic_cast<ActorCovenant*>(
@@ -280,7 +280,7 @@ bool Quest::generateCovenantEventContent(bool restoring, const Quest* parent, En
     case QuestType::PlanetEnhancementChange: return changePlanetEnhancement();
 
     case QuestType::PlanetTypeChange:
-        if (Actor* planet = asPlanet(primaryEntity.getAs<Entity>()))
+        if (Actor* planet = covenantEventsAsPlanet(primaryEntity.getAs<Entity>()))
             planet->changePlanetType(d.planetTypeChange, d.planetTypeChangeOnlyBetter, d.planetTypeChangeOnlyWorse, key,
                                      false);
         return false;
@@ -290,7 +290,7 @@ bool Quest::generateCovenantEventContent(bool restoring, const Quest* parent, En
     case QuestType::Reinforcements:
     case QuestType::Defection:
     {
-        Actor* planet = asPlanet(primaryEntity.getAs<Entity>());
+        Actor* planet = covenantEventsAsPlanet(primaryEntity.getAs<Entity>());
         auto* covenant = dynamic_cast<ActorCovenant*>(planet ? planet->getCovenant() : nullptr);
         if (!covenant)
             return false;
@@ -309,7 +309,7 @@ bool Quest::generateCovenantEventContent(bool restoring, const Quest* parent, En
                 {
                     ++moves;
                     primaryEntity.assign(g->pickOtherPlanetOfOwner(planet));
-                    planet = asPlanet(primaryEntity.getAs<Entity>());
+                    planet = covenantEventsAsPlanet(primaryEntity.getAs<Entity>());
                 }
                 else
                     break;
@@ -342,10 +342,10 @@ void Quest::changePopulation(const Quest* parent, Entity* entity)
     {
         const bool second = parent->questType == QuestType::Delivery || parent->questType == QuestType::Sabotage ||
                             parent->questType == QuestType::Propaganda;
-        planet = asPlanet(second ? parent->getSecondaryEntity() : parent->getPrimaryEntity());
+        planet = covenantEventsAsPlanet(second ? parent->getSecondaryEntity() : parent->getPrimaryEntity());
     }
     else
-        planet = asPlanet(entity);
+        planet = covenantEventsAsPlanet(entity);
     if (!planet)
         planet = randomCovenantPlanet(*g);
     if (!planet)
@@ -384,7 +384,7 @@ void Quest::changePopulation(const Quest* parent, Entity* entity)
 bool Quest::changePlanetEnhancement()
 {
     Game* g = game();
-    auto* planet = asPlanet(primaryEntity.getAs<Entity>());
+    auto* planet = covenantEventsAsPlanet(primaryEntity.getAs<Entity>());
     const DatabaseEntry* entry = getDefinitionEntry();
     if (!planet || !entry)
         return false;
@@ -424,7 +424,7 @@ bool Quest::changePlanetEnhancement()
 void Quest::gangUpOnLeader()
 {
     Game* g = game();
-    const Entity* primary = asPlanet(primaryEntity.getAs<Entity>());
+    const Entity* primary = covenantEventsAsPlanet(primaryEntity.getAs<Entity>());
     Covenant* own = primary ? primary->getCovenant() : nullptr;
     Covenant* leader = g->getLeadingCovenant(true);
     if (!own || !leader || own == leader)

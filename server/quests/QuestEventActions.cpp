@@ -23,7 +23,7 @@
 
 namespace
 {
-bool isOpenMaster(const Quest* quest)
+bool eventActionsIsOpenMaster(const Quest* quest)
 {
     return quest && !quest->isLinkedCopy && quest->definition && quest->level >= 0 && !quest->failed &&
            !quest->completed;
@@ -34,7 +34,7 @@ bool isAliveActor(const Entity* entity)
     return entity && entity->getMaxHealth() > 0 && entity->getHealth() > 0;
 }
 
-std::string factionNameOf(const MonsterType* type)
+std::string eventActionsFactionNameOf(const MonsterType* type)
 {
     if (!type || !g_factionSystem)
         return std::string();
@@ -72,7 +72,7 @@ Quest* Quest::findStrongestBossSighting() const
     for (int32_t id = 0; g_game && id < g_game->getQuestListSize(); ++id)
     {
         Quest* quest = g_game->getQuest(id);
-        if (!isOpenMaster(quest) || quest->questType != QuestType::UniqueMonsterSpotted)
+        if (!eventActionsIsOpenMaster(quest) || quest->questType != QuestType::UniqueMonsterSpotted)
             continue;
         const MonsterType* type = quest->monsterType;
         if (!type || !type->getArchetype() || !type->getArchetype()->canBeBoss)
@@ -88,7 +88,7 @@ bool Quest::isGroupFormationBlocked() const
     if (questType != QuestType::UniqueMonsterSpotted || !g_game)
         return false;
     for (int32_t id = 0; id < g_game->getQuestListSize(); ++id)
-        if (const Quest* quest = g_game->getQuest(id); isOpenMaster(quest) &&
+        if (const Quest* quest = g_game->getQuest(id); eventActionsIsOpenMaster(quest) &&
             (quest->questType == QuestType::GhostRevenge || quest->questType == QuestType::Revenge) &&
             quest->getMonsterType(0) == getMonsterType(0))
             return true;
@@ -234,7 +234,7 @@ void Quest::winWar()
     {
         std::string name;
         uprising->formatMonsterName(2, true, name, false, false, 0);
-        announce(makeLocKey("QuestEventUprisingDestroyed", "%s %s", factionNameOf(own).c_str(), name.c_str()));
+        announce(makeLocKey("QuestEventUprisingDestroyed", "%s %s", eventActionsFactionNameOf(own).c_str(), name.c_str()));
         failAndRelease(*uprising, true);
         return;
     }
@@ -244,8 +244,8 @@ void Quest::winWar()
         return;
     if (!(g_gameSettings && g_gameSettings->sendOnlyChatMessages))
         g->sendToAllPlayers(Game::buildMessageLine(MessageType::Announcement,
-                                                   makeLocKey("QuestEventWonWar", "%s %s", factionNameOf(own).c_str(),
-                                                              factionNameOf(loser).c_str()),
+                                                   makeLocKey("QuestEventWonWar", "%s %s", eventActionsFactionNameOf(own).c_str(),
+                                                              eventActionsFactionNameOf(loser).c_str()),
                                                    1, 0, -1, -1));
     // The war may be this very quest, and ending it may delete it: then the uprising has no parent.
     Quest* parent = war == this ? nullptr : this;

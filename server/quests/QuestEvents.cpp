@@ -24,20 +24,20 @@
 
 namespace
 {
-bool roll(float chance)
+bool eventsRoll(float chance)
 {
     return g_randomSystem && g_randomSystem->chance(chance);
 }
 
 // The display name of the monster type's faction; "" for none.
-std::string factionNameOf(const MonsterType* type)
+std::string eventsFactionNameOf(const MonsterType* type)
 {
     if (!type || !g_factionSystem)
         return std::string();
     return g_factionSystem->getFactionName(g_factionSystem->findFactionIndex(type->getFactionName()));
 }
 
-bool isAlive(const Entity* entity)
+bool eventsIsAlive(const Entity* entity)
 {
     return entity && !(entity->getMaxHealth() >= 1 && entity->getHealth() < 1);
 }
@@ -125,7 +125,7 @@ bool Quest::runEventStep(float dt)
     Entity* primary = primaryEntity.getAs<Entity>();
     if (d.noEventsNearPlayer && primary && g->distanceToNearestPlayer(primary->position) <= d.playerNearDistance)
         return false;
-    if (roll(d.noEventChance))
+    if (eventsRoll(d.noEventChance))
         return false;
     return runEvents();
 }
@@ -139,36 +139,36 @@ bool Quest::runEvents()
     const int32_t id = questId;
 
     // 1-5: the covenant events.
-    if (roll(d.escalateOtherQuestTryChance))
+    if (eventsRoll(d.escalateOtherQuestTryChance))
         escalateOtherQuests();
-    if (roll(d.covenantSplitChance))
+    if (eventsRoll(d.covenantSplitChance))
     {
         if (Covenant* covenant = primary ? primary->getCovenant() : nullptr; covenant && g->splitRace(covenant))
             return true;
         if (d.covenantSplitChance >= 1.0f)
             return endByEvent(false, 0, -1);
     }
-    if (roll(d.subraceSplitChance))
+    if (eventsRoll(d.subraceSplitChance))
     {
         if (primary && g->splitSubrace(primary, d.subraceName, this, d.subraceJoinChance, d.subracePlayerRelationBoost))
             return true;
         if (d.subraceSplitChance >= 1.0f)
             return endByEvent(false, 0, -1);
     }
-    if (roll(d.covenantOverthrowChance))
+    if (eventsRoll(d.covenantOverthrowChance))
     {
         if (primary)
             g->overthrowCovenant(primary->getCovenant());
         return true;
     }
-    if (roll(d.planetLeavesCovenantChance))
+    if (eventsRoll(d.planetLeavesCovenantChance))
     {
         if (primary)
             g->defectPlanet(primary);
         return true;
     }
     // 6-9.
-    if (roll(d.uprisingChance))
+    if (eventsRoll(d.uprisingChance))
     {
         const Quest* uprising = g->startQuestOfType(QuestType::Uprising, this, nullptr);
         if (uprising && uprising->secondaryEntity.getAs<Entity>() && questType == QuestType::ClearLevel)
@@ -179,9 +179,9 @@ bool Quest::runEvents()
                                 monsters.c_str(), uprising->firstLevelText().c_str()));
         }
     }
-    if (roll(d.winWarChance))
+    if (eventsRoll(d.winWarChance))
         winWar();
-    if (roll(d.npcDeathChance) && secondary)
+    if (eventsRoll(d.npcDeathChance) && secondary)
     {
         fail(false, 0);
         failReason = SecondaryDied;
@@ -192,7 +192,7 @@ bool Quest::runEvents()
         g->removeQuestIfUnheld(id);
         return true;
     }
-    if (roll(d.formGroupChance))
+    if (eventsRoll(d.formGroupChance))
     {
         if (!isGroupFormationBlocked() && g->startQuestOfType(QuestType::KillMonsterGroup, this, primary))
         {
@@ -215,16 +215,16 @@ bool Quest::runLaterEvents()
     const int32_t id = questId;
     const float farAway = d.playerNearDistance;
 
-    if (roll(d.splitChance) && primary && g->distanceToNearestPlayer(primary->position) > farAway)
+    if (eventsRoll(d.splitChance) && primary && g->distanceToNearestPlayer(primary->position) > farAway)
     {
         groupSplits();
         return true;
     }
-    if (roll(d.addFollowerChance) && primary && g->distanceToNearestPlayer(primary->position) > farAway)
+    if (eventsRoll(d.addFollowerChance) && primary && g->distanceToNearestPlayer(primary->position) > farAway)
         groupAddsFollower();
-    if (roll(d.spreadChance))
+    if (eventsRoll(d.spreadChance))
         spreadToNewVictim();
-    if (roll(d.spawnChance) && primary && questEntityCount < d.maxMonsters && g_spawnSystem)
+    if (eventsRoll(d.spawnChance) && primary && questEntityCount < d.maxMonsters && g_spawnSystem)
         if (Actor* monster = g_spawnSystem->spawnMonster(monsterType, townAttackPosition, level, 0, 7))
             adoptQuestEntity(monster);
     if (runThiefEvents())
@@ -233,7 +233,7 @@ bool Quest::runLaterEvents()
 
     const float townAttackChance =
         g->getModifiedValue(getFirstTargetLevel(), d.townAttackChance, ModifiedChanceType::TownAttack);
-    if (roll(townAttackChance) && d.townAttackMinLevel < level)
+    if (eventsRoll(townAttackChance) && d.townAttackMinLevel < level)
     {
         if (questType == QuestType::Renegade)
         {
@@ -243,20 +243,20 @@ bool Quest::runLaterEvents()
         else if (g->startQuestOfType(QuestType::TownAttack, this, nullptr) && questType == QuestType::TownAttack)
             announce(makeLocKey("QuestEventTownAttackTownAttack"));
     }
-    if (roll(d.kidnapChance))
+    if (eventsRoll(d.kidnapChance))
         g->startQuestOfType(QuestType::Kidnapping, this, nullptr);
-    if (roll(d.siegeAttackChance) && g->startQuestOfType(QuestType::Siege, this, nullptr) &&
+    if (eventsRoll(d.siegeAttackChance) && g->startQuestOfType(QuestType::Siege, this, nullptr) &&
         questType == QuestType::Uprising)
     {
         std::string monsters;
         formatMonsterName(2, true, monsters, false, false, 0);
         announce(makeLocKey("QuestEventSiegeUprising", "%s %s", monsters.c_str(), firstLevelText().c_str()));
     }
-    if (roll(d.groupAttackChance) &&
+    if (eventsRoll(d.groupAttackChance) &&
         (questType != QuestType::Renegade || g->isQuestTypeActive(QuestType::RenegadeAttack)) &&
         g->startQuestOfType(QuestType::RenegadeAttack, this, primary) && questType == QuestType::Renegade)
         return endByEvent(true, 0, -1);
-    if (roll(d.supplyChangeChance) && effectMult < d.maxMult)
+    if (eventsRoll(d.supplyChangeChance) && effectMult < d.maxMult)
     {
         setSupplyMult(effectMult, effectMult + d.multChange);
         const std::string entry = textIndex >= 0 && textIndex < static_cast<int32_t>(d.textList.size())
@@ -264,7 +264,7 @@ bool Quest::runLaterEvents()
                                       : std::string();
         announce(makeLocKey("QuestEventSupplyChange", "%s", entry.c_str()));
     }
-    if (roll(d.successMult * static_cast<float>(success) + d.bossChance) && !g->findQuestOfType(QuestType::Boss))
+    if (eventsRoll(d.successMult * static_cast<float>(success) + d.bossChance) && !g->findQuestOfType(QuestType::Boss))
         if (g->createRandomQuest(findQuestEntry("QuestBoss"), nullptr, level, false, false, this))
         {
             fail(true, 0);
@@ -273,21 +273,21 @@ bool Quest::runLaterEvents()
             g->removeQuestIfUnheld(id);
             return true;
         }
-    if (roll(d.overthrowAttemptChance))
+    if (eventsRoll(d.overthrowAttemptChance))
         attemptOverthrow();
-    if (roll(d.rescueChance) && runRescueEvent())
+    if (eventsRoll(d.rescueChance) && runRescueEvent())
         return true;
-    if (roll(d.deathChance) && questType == QuestType::Escort)
+    if (eventsRoll(d.deathChance) && questType == QuestType::Escort)
         if (Entity* npc = secondaryEntity.getAs<Entity>(); npc && isEscortAwayFromPlayers(*npc))
             npc->health = 0;
-    if (roll(d.npcGatherSuccessChance) && isReturnNpcAlive())
+    if (eventsRoll(d.npcGatherSuccessChance) && isReturnNpcAlive())
         if (gatherSuccess(g->pickRandomTownNpcOfType(NpcType::Normal)))
             return true;
-    if (roll(d.npcGatherFailureChance))
+    if (eventsRoll(d.npcGatherFailureChance))
         gatherFailure(g->pickRandomTownNpcOfType(NpcType::Normal));
-    if (roll(d.npcGatherRescueChance) && success == 0)
+    if (eventsRoll(d.npcGatherRescueChance) && success == 0)
         runGatherRescueEvent();
-    if (roll(d.npcEscapeRescueChance))
+    if (eventsRoll(d.npcEscapeRescueChance))
     {
         if (questType == QuestType::RescueNpc)
             if (auto* npc = secondaryEntity.getAs<Actor>())
@@ -300,15 +300,15 @@ bool Quest::runLaterEvents()
             }
         return endByEvent(false, 0, NpcSolved);
     }
-    if (roll(d.recruitChance))
+    if (eventsRoll(d.recruitChance))
         recruitRenegade();
-    if (roll(d.projectileChance))
+    if (eventsRoll(d.projectileChance))
         launchSiegeVolley();
-    if (roll(d.stealChance))
+    if (eventsRoll(d.stealChance))
         robNearby();
-    if (roll(d.destroyShipChance))
+    if (eventsRoll(d.destroyShipChance))
         destroyPlanetShip(primary);
-    if (roll(d.zombieChance) && primary)
+    if (eventsRoll(d.zombieChance) && primary)
     {
         NewUndeadMark::layOn(*primary, primary);
         Covenant* covenant = primary->getCovenant();
@@ -316,7 +316,7 @@ bool Quest::runLaterEvents()
         if (covenant)
             covenant->destroyIfNoPlanets(0);
     }
-    if (roll(d.technologyDestructionChance))
+    if (eventsRoll(d.technologyDestructionChance))
         destroyTechnology();
     return runEndEvent();
 }
@@ -345,7 +345,7 @@ bool Quest::runThiefEvents()
     Entity* primary = primaryEntity.getAs<Entity>();
     if (thiefHidden)
     {
-        if (roll(d.gateInChance))
+        if (eventsRoll(d.gateInChance))
         {
             startTownAttack(nullptr, true);
             if (primary)
@@ -356,7 +356,7 @@ bool Quest::runThiefEvents()
             thiefHidden = false;
         }
     }
-    if (!thiefHidden && roll(d.gateOutChance) && primary)
+    if (!thiefHidden && eventsRoll(d.gateOutChance) && primary)
     {
         if (Game* g = game())
             g->spawnTemporaryModel(d.effectModelName, townAttackPosition, 5.0f, nullptr);
@@ -367,16 +367,16 @@ bool Quest::runThiefEvents()
         announce(makeLocKey("QuestEventGateOut"));
         thiefHidden = true;
     }
-    if (roll(d.stealItemChance) && !thiefHidden && primary &&
+    if (eventsRoll(d.stealItemChance) && !thiefHidden && primary &&
         (primary->entityStates & (1u << EntityState::Stealthed)) != 0)
     {
         thiefSteals();
         thiefDisappears();
     }
-    if (thiefHidden && roll(d.showThiefChance) && placeThief(true))
+    if (thiefHidden && eventsRoll(d.showThiefChance) && placeThief(true))
         return true;
     primary = primaryEntity.getAs<Entity>();
-    if (roll(d.thiefLeaveChance) && primary && (primary->entityStates & (1u << EntityState::Stealthed)) != 0 &&
+    if (eventsRoll(d.thiefLeaveChance) && primary && (primary->entityStates & (1u << EntityState::Stealthed)) != 0 &&
         success >= d.minSuccess)
     {
         thiefWins();
@@ -423,7 +423,7 @@ void Quest::attemptOverthrow()
         return;
     }
     announce(makeLocKey("QuestEventOverthrowAttemptFailed", "%s %s", rivalName.c_str(), ownName.c_str()));
-    if (roll(definition->overthrowFailureWarChance))
+    if (eventsRoll(definition->overthrowFailureWarChance))
         g->startQuestOfType(QuestType::War, this, nullptr);
 }
 
@@ -480,7 +480,7 @@ bool Quest::runEndEvent()
     Game* g = game();
     const QuestDefinition& d = *definition;
     Entity* primary = primaryEntity.getAs<Entity>();
-    if (roll(d.endChance) && !(d.dontEndNearPlayer && isPlayerNearQuestActors()))
+    if (eventsRoll(d.endChance) && !(d.dontEndNearPlayer && isPlayerNearQuestActors()))
     {
         switch (questType)
         {
@@ -491,8 +491,8 @@ bool Quest::runEndEvent()
             if (a && b && g->endFactionWar(a, b) && !(g_gameSettings && g_gameSettings->sendOnlyChatMessages))
                 g->sendToAllPlayers(Game::buildMessageLine(
                     MessageType::Announcement,
-                    makeLocKey("QuestEventEndWar", "%s %s", factionNameOf(getMonsterType(0)).c_str(),
-                               factionNameOf(getMonsterType(1)).c_str()),
+                    makeLocKey("QuestEventEndWar", "%s %s", eventsFactionNameOf(getMonsterType(0)).c_str(),
+                               eventsFactionNameOf(getMonsterType(1)).c_str()),
                     1, 0, -1, -1));
             break;
         }
@@ -562,7 +562,7 @@ VictimRecord Quest::pickVictim(Entity* only)
     Game* g = game();
     std::vector<VictimRecord> candidates;
     auto consider = [&](Entity* entity, int32_t covenantIndex, int32_t key) {
-        if (!entity || (only && entity != only) || !isAlive(entity) || isVictim(entity))
+        if (!entity || (only && entity != only) || !eventsIsAlive(entity) || isVictim(entity))
             return;
         VictimRecord record;
         record.sentient.assign(entity);

@@ -9,7 +9,7 @@
 
 namespace
 {
-bool isAlive(const Entity* entity)
+bool meetingsIsAlive(const Entity* entity)
 {
     return entity && entity->getMaxHealth() > 0 && entity->getHealth() > 0;
 }
@@ -47,14 +47,14 @@ void Quest::breakOffMeeting()
         if (targets.size() > 1)
             targets[1].monsterType = other;
     };
-    if (isAlive(second))
+    if (meetingsIsAlive(second))
         startWarOf(false);
-    if (isAlive(third))
+    if (meetingsIsAlive(third))
         startWarOf(true);
     for (SafePointer* leader : {&secondaryEntity, &thirdEntity})
     {
         Entity* entity = leader->getAs<Entity>();
-        if (!isAlive(entity))
+        if (!meetingsIsAlive(entity))
             continue;
         sendOffAlone(entity);
         leader->assign(nullptr);

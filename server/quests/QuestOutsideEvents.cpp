@@ -18,7 +18,7 @@
 
 namespace
 {
-bool isOpenMaster(const Quest& quest)
+bool outsideEventsIsOpenMaster(const Quest& quest)
 {
     return !quest.isLinkedCopy && quest.definition && !quest.failed && !quest.completed;
 }
@@ -47,7 +47,7 @@ void Quest::voidQuest(bool obsolete, int32_t reason, int32_t noOnFailQuests)
 void Quest::onCovenantRelation(int32_t a, int32_t b, int32_t treaty)
 {
     Game* g = game();
-    if (!g || !isOpenMaster(*this))
+    if (!g || !outsideEventsIsOpenMaster(*this))
         return;
     bool done = false;
     switch (questType)
@@ -81,7 +81,7 @@ void Quest::onCovenantRelation(int32_t a, int32_t b, int32_t treaty)
 void Quest::onCovenantDestroyed(const Covenant* covenant)
 {
     Game* g = game();
-    if (!g || !covenant || !isOpenMaster(*this))
+    if (!g || !covenant || !outsideEventsIsOpenMaster(*this))
         return;
     const int32_t index = covenant->covenantIndex;
     switch (questType)
@@ -119,7 +119,7 @@ void Quest::onPlanetColonized(const Entity* planet)
 
 void Quest::onPlanetKnown(const Covenant* covenant, const Entity* planet)
 {
-    if (!covenant || !planet || !isOpenMaster(*this) || questType != QuestType::PlanetKnowledge || wasSolved ||
+    if (!covenant || !planet || !outsideEventsIsOpenMaster(*this) || questType != QuestType::PlanetKnowledge || wasSolved ||
         definition->wantLatestData || secondaryEntity.getAs<Entity>() != planet)
         return;
     const Entity* primary = primaryEntity.getAs<Entity>();
@@ -131,7 +131,7 @@ void Quest::onPlanetKnown(const Covenant* covenant, const Entity* planet)
 
 void Quest::onTechnologyKnown(const Covenant* covenant, int32_t technology)
 {
-    if (!covenant || !isOpenMaster(*this) || questType != QuestType::TechnologyKnowledge || wasSolved || !questItem ||
+    if (!covenant || !outsideEventsIsOpenMaster(*this) || questType != QuestType::TechnologyKnowledge || wasSolved || !questItem ||
         questItem->id() != technology)
         return;
     const Entity* primary = primaryEntity.getAs<Entity>();
@@ -159,7 +159,7 @@ void Quest::onTechnologyFound(const DatabaseEntry* technology)
 void Quest::onFoodGiven(ItemBase* item, Entity* npc, bool given)
 {
     Game* g = game();
-    if (!g || !item || !given || !isOpenMaster(*this) || !definition->solveConditionFood)
+    if (!g || !item || !given || !outsideEventsIsOpenMaster(*this) || !definition->solveConditionFood)
         return;
     if (npc && npc == primaryEntity.getAs<Entity>() && item->itemType == ItemType::Food)
         g->completeQuest(questId);
@@ -168,7 +168,7 @@ void Quest::onFoodGiven(ItemBase* item, Entity* npc, bool given)
 void Quest::onInfestationHit(Entity* object, bool hit)
 {
     Game* g = game();
-    if (!g || !object || !hit || !isOpenMaster(*this) || questType != QuestType::Infestation ||
+    if (!g || !object || !hit || !outsideEventsIsOpenMaster(*this) || questType != QuestType::Infestation ||
         object->position.zone != 0)
         return;
     addProgress(1);
@@ -187,7 +187,7 @@ void Quest::onMonsterRaised(Entity* raiser, Entity* raised)
 
 void Quest::onMonsterKilledSomething(Entity* killer)
 {
-    if (!killer || !isOpenMaster(*this))
+    if (!killer || !outsideEventsIsOpenMaster(*this))
         return;
     switch (questType)
     {

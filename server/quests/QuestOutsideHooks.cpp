@@ -15,7 +15,7 @@
 
 namespace
 {
-bool isOpenQuest(const Quest& quest)
+bool outsideHooksIsOpenQuest(const Quest& quest)
 {
     return !quest.isLinkedCopy && quest.definition && !quest.failed && !quest.completed;
 }
@@ -47,7 +47,7 @@ void Quest::onNpcGone(Entity* npc, int32_t reason)
 
 void Quest::onNpcLeaving(Entity* npc, int32_t reason)
 {
-    if (!npc || !isOpenQuest(*this) || (getPrimaryEntity() != npc && getSecondaryEntity() != npc))
+    if (!npc || !outsideHooksIsOpenQuest(*this) || (getPrimaryEntity() != npc && getSecondaryEntity() != npc))
         return;
     voidQuest(false, reason);
 }
@@ -62,20 +62,20 @@ void Quest::failIfHeldOnPlayerDeath()
 
 void Quest::failIfItemBreaks(const ItemBase* item, const Entity* owner)
 {
-    if (isOpenQuest(*this) && definition->failIfItemBreaks && isHeldQuestItem(*this, item, owner))
+    if (outsideHooksIsOpenQuest(*this) && definition->failIfItemBreaks && isHeldQuestItem(*this, item, owner))
         voidQuest(false, -1);
 }
 
 void Quest::failIfItemMoves(const ItemBase* item, const Player* player)
 {
-    if (isOpenQuest(*this) && definition->failIfItemMoves && isHeldQuestItem(*this, item, player))
+    if (outsideHooksIsOpenQuest(*this) && definition->failIfItemMoves && isHeldQuestItem(*this, item, player))
         voidQuest(false, -1);
 }
 
 void Quest::onStationCompleted(const Entity* station)
 {
     const auto* starbase = dynamic_cast<const Actor*>(station);
-    if (!starbase || !isOpenQuest(*this) || questType != QuestType::DestroyPlanet || !definition->starbase ||
+    if (!starbase || !outsideHooksIsOpenQuest(*this) || questType != QuestType::DestroyPlanet || !definition->starbase ||
         !definition->starbaseBuilding || !starbase->isStarbase())
         return;
     const Entity* planet = starbase->getLeader();
@@ -86,7 +86,7 @@ void Quest::onStationCompleted(const Entity* station)
 void Quest::onCovenantMemberKilled(const Entity* victim)
 {
     Game* g = game();
-    if (!g || !victim || !isOpenQuest(*this) || questType != QuestType::KillCovenantMember)
+    if (!g || !victim || !outsideHooksIsOpenQuest(*this) || questType != QuestType::KillCovenantMember)
         return;
     const Covenant* covenant = victim->getCovenant();
     const auto* actor = dynamic_cast<const Actor*>(victim);
@@ -103,7 +103,7 @@ void Quest::onCovenantMemberKilled(const Entity* victim)
 const DatabaseEntry* Quest::getNeededItemSearch(int32_t& levelOut) const
 {
     levelOut = 0;
-    if (!isOpenQuest(*this) || questType != QuestType::NeededItem || !definition->defaultItem)
+    if (!outsideHooksIsOpenQuest(*this) || questType != QuestType::NeededItem || !definition->defaultItem)
         return nullptr;
     levelOut = level;
     return definition->defaultItem;

@@ -46,7 +46,7 @@ Actor* randomPlanetOf(const Covenant* covenant)
     return covenant ? covenant->getRandomPlanet(nullptr) : nullptr;
 }
 
-bool isAlive(const Entity* entity)
+bool populateIsAlive(const Entity* entity)
 {
     return entity && !entity->isDead();
 }
@@ -233,7 +233,7 @@ void Quest::populate(bool restoring, const QuestBase* parentBase, Entity* entity
             }
             primaryEntity.assign(chosen);
             const Entity* primary = primaryEntity.getAs<Entity>();
-            if (!isAlive(primary) || !isCovenantAllowed(primary->getCovenant()))
+            if (!populateIsAlive(primary) || !isCovenantAllowed(primary->getCovenant()))
             {
                 aborted = true;
                 return;

@@ -31,7 +31,7 @@
 namespace
 {
 // The reward chest faces south-west; its effect model shows for half a minute.
-constexpr float ChestFacing = -135.0f;
+constexpr float RewardsChestFacing = -135.0f;
 constexpr float ChestEffectSeconds = 30.0f;
 // The town defence stands this far beyond the player, plus up to as much again.
 constexpr float DefenseDistance = 100.0f;
@@ -42,7 +42,7 @@ constexpr std::array<const char*, 8> OutfitItems = {"ChestCloth1",  "GreavesClot
                                                     "BootsCloth1",  "ChestLeather1", "GreavesLeather1",
                                                     "GlovesLeather1", "BootsLeather1"};
 
-float draw()
+float rewardsDraw()
 {
     return g_randomSystem ? g_randomSystem->nextFloat(0) : 1.0f;
 }
@@ -102,7 +102,7 @@ void Quest::giveRewards(Player* player)
                 g->findFreeSpot(player->position, spot, s->levelTileWidth, chest, false, false, true, 0);
             chest->setPosition(spot);
             chest->setDestination(spot);
-            chest->facing = ChestFacing;
+            chest->facing = RewardsChestFacing;
             if (g->addEntity(chest, 0, true) >= 0)
                 tellAll(*g, MessageType::Personal, "$$QuestChestReward$$");
             else
@@ -148,7 +148,7 @@ void Quest::giveRewards(Player* player)
     g->legendPoints += d.legendReward;
 
     // 9. A personal gift from the giver.
-    if (d.relationReward > 0.0f && draw() < s->personalGiftChanceFromRewardedQuest && primary)
+    if (d.relationReward > 0.0f && rewardsDraw() < s->personalGiftChanceFromRewardedQuest && primary)
         Chest::createPersonalGift(primary, player,
                                   WorldPosition::offsetCopy(player->position, Vector2::fromAngle(player->facing) * GiftDistance),
                                   true);
@@ -184,7 +184,7 @@ void Quest::giveRewards(Player* player)
         const float length = direction.length();
         direction = length > 0.0f ? direction * (1.0f / length) : Vector2{0.0f, 0.0f};
         const WorldPosition spot =
-            WorldPosition::offsetCopy(player->position, direction * (DefenseDistance + DefenseDistance * draw()));
+            WorldPosition::offsetCopy(player->position, direction * (DefenseDistance + DefenseDistance * rewardsDraw()));
         std::string name;
         if (const MonsterType* type = g_gameSettings->findMonsterType(d.townDefenseReward))
         {
@@ -197,7 +197,7 @@ void Quest::giveRewards(Player* player)
     }
 
     // 13-14. A statue; teleport stones for everybody.
-    if (d.townRewardChance > 0.0f && draw() < d.townRewardChance)
+    if (d.townRewardChance > 0.0f && rewardsDraw() < d.townRewardChance)
         g->raiseStatue(player);
     if (d.teleportStoneReward)
     {

@@ -70,7 +70,7 @@ const MonsterArchetype* archetypeOf(const MonsterType* type)
     return type ? type->getArchetype() : nullptr;
 }
 
-const MonsterType* monsterTypeOf(const Entity* entity)
+const MonsterType* subjectsMonsterTypeOf(const Entity* entity)
 {
     const auto* actor = dynamic_cast<const Actor*>(entity);
     return actor ? actor->monsterType : nullptr;
@@ -307,7 +307,7 @@ bool chooseRevenge(Quest& q, const SubjectArgs& a)
             if (npc->isMale() != maleHalf)
                 return false;
         }
-        const MonsterType* killer = monsterTypeOf(npc->getRecordedKiller());
+        const MonsterType* killer = subjectsMonsterTypeOf(npc->getRecordedKiller());
         if (isSpecial(killer))
             monster = killer;
         else if (killer)
@@ -480,10 +480,10 @@ bool chooseWar(Quest& q, const SubjectArgs& a)
     const MonsterType* first = nullptr;
     const MonsterType* second = nullptr;
     bool extends = false;
-    if (monsterTypeOf(a.entity) && monsterTypeOf(a.second))
+    if (subjectsMonsterTypeOf(a.entity) && subjectsMonsterTypeOf(a.second))
     {
-        first = monsterTypeOf(a.entity);
-        second = monsterTypeOf(a.second);
+        first = subjectsMonsterTypeOf(a.entity);
+        second = subjectsMonsterTypeOf(a.second);
     }
     else if (a.parent)
     {
@@ -1129,7 +1129,7 @@ const std::array<SubjectRow, 45> subjectRows{{
     {{QuestType::TownAttack}, [](Quest& q, const SubjectArgs& a) {
          const MonsterType* monster = defaultMonster(q);
          if (!monster && a.parent && a.parent->questType == QuestType::MonsterQuest)
-             monster = monsterTypeOf(a.parent->getPrimaryEntity());
+             monster = subjectsMonsterTypeOf(a.parent->getPrimaryEntity());
          if (!monster && parentMonster(a))
              monster = a.parent->questType == QuestType::WarAgainstBarbarians
                            ? parentMonster(a)

@@ -17,7 +17,7 @@ const Covenant* covenantOf(const Entity* entity)
     return entity ? entity->getCovenant() : nullptr;
 }
 
-const MonsterType* monsterTypeOf(const Entity* entity)
+const MonsterType* targetsMonsterTypeOf(const Entity* entity)
 {
     const auto* actor = dynamic_cast<const Actor*>(entity);
     return actor ? actor->monsterType : nullptr;
@@ -50,7 +50,7 @@ bool Quest::isQuestTarget(int32_t npcType, const EntityBase* npc, const EntityBa
     if (isPrimary && (questType == QuestType::MonsterQuest || definition->pickRandomNpc ||
                       definition->pickRandomCovenantPlanet))
         return true;
-    if (definition->goalMonsterQuestion && goalQuestionOpen && monsterType && monsterTypeOf(entity) == monsterType)
+    if (definition->goalMonsterQuestion && goalQuestionOpen && monsterType && targetsMonsterTypeOf(entity) == monsterType)
         return true;
     if (definition->returnNpcType == NpcType::OneShot)
         return isPrimary;
@@ -186,7 +186,7 @@ bool Quest::isDuplicateOf(const Quest* n, const std::vector<const DatabaseEntry*
         if (ed.useNpcAsVictim && (ePrimary != nPrimary || entry != n->getDefinitionEntry()))
             return false;
         break;
-    case QuestType::WanderingVendor: return monsterTypeOf(ePrimary) == monsterTypeOf(nPrimary);
+    case QuestType::WanderingVendor: return targetsMonsterTypeOf(ePrimary) == targetsMonsterTypeOf(nPrimary);
     case QuestType::Trigger:
         if (ed.triggerName != nd.triggerName)
             return false;

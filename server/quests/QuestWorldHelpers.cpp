@@ -33,7 +33,7 @@ constexpr float EscortReach = 400.0f;
 // Seconds over which the evidence chest of a discarded quest fades.
 constexpr float EvidenceFadeSeconds = 1.0f;
 // The quest stream, seeded with a name seed for the recruit's draws.
-constexpr int32_t QuestStream = 3;
+constexpr int32_t WorldHelpersQuestStream = 3;
 
 bool usesTargetMonster(int32_t questType)
 {
@@ -101,7 +101,7 @@ void Quest::createPotentialRecruit()
     Game* g = game();
     if (!g || !g->hasPlayers() || !g_randomSystem || !g_gameSettings || !g_spawnSystem)
         return;
-    g_randomSystem->setState(QuestStream, nameSeeds[0]);
+    g_randomSystem->setState(WorldHelpersQuestStream, nameSeeds[0]);
     std::string className = g_gameSettings->getCharacterClassDisplayName(0, false);
     replaceAll(className, "$$", "");
     const std::string archetypeName = "ArchetypeNpcPotentialRecruit" + className;

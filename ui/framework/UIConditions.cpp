@@ -43,7 +43,7 @@
 
 namespace
 {
-using namespace UICondition;
+using enum UICondition::Value;
 
 constexpr int32_t EquipmentGroup = 1;
 constexpr int32_t EquipmentPlaces = 35; // positions 0 to 34

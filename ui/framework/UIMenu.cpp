@@ -48,7 +48,7 @@ std::string text(Tokenizer& tokenizer)
     return tokenizer.readString(false);
 }
 
-bool flag(Tokenizer& tokenizer)
+bool menuFlag(Tokenizer& tokenizer)
 {
     return tokenizer.getBool();
 }
@@ -68,24 +68,24 @@ const MenuKeyRow menuKeys[] = {
     {"name", [](UIMenu& m, Tokenizer& t) { m.name = text(t); }},
     {"position", [](UIMenu& m, Tokenizer& t) { m.position = t.readVector2(); }},
     {"size", [](UIMenu& m, Tokenizer& t) { m.size = t.readVector2(); }},
-    {"alwaysOnTop", [](UIMenu& m, Tokenizer& t) { m.alwaysOnTop = flag(t); }},
-    {"alwaysOnBottom", [](UIMenu& m, Tokenizer& t) { m.alwaysOnBottom = flag(t); }},
-    {"visible", [](UIMenu& m, Tokenizer& t) { m.setVisible(flag(t), false); }},
+    {"alwaysOnTop", [](UIMenu& m, Tokenizer& t) { m.alwaysOnTop = menuFlag(t); }},
+    {"alwaysOnBottom", [](UIMenu& m, Tokenizer& t) { m.alwaysOnBottom = menuFlag(t); }},
+    {"visible", [](UIMenu& m, Tokenizer& t) { m.setVisible(menuFlag(t), false); }},
     {"addShowCommand", [](UIMenu& m, Tokenizer& t) { m.showCommands.push_back(text(t)); }},
     {"addShowStartCommand", [](UIMenu& m, Tokenizer& t) { m.showCommands.push_back(text(t)); }},
     {"addShowEndCommand", [](UIMenu& m, Tokenizer& t) { m.showEndCommands.push_back(text(t)); }},
     {"addHideCommand", [](UIMenu& m, Tokenizer& t) { m.hideCommands.push_back(text(t)); }},
     {"addPlayerChangedCommand", [](UIMenu& m, Tokenizer& t) { m.playerChangedCommands.push_back(text(t)); }},
     {"addSubMenu", [](UIMenu& m, Tokenizer& t) { m.addSubMenu(g_uiSystem ? g_uiSystem->findMenu(text(t)) : nullptr); }},
-    {"fullScreen", [](UIMenu& m, Tokenizer& t) { m.fullScreen = flag(t); }},
-    {"subMenu", [](UIMenu& m, Tokenizer& t) { m.subMenu = flag(t); }},
-    {"allowedToReload", [](UIMenu& m, Tokenizer& t) { m.allowedToReload = flag(t); }},
+    {"fullScreen", [](UIMenu& m, Tokenizer& t) { m.fullScreen = menuFlag(t); }},
+    {"subMenu", [](UIMenu& m, Tokenizer& t) { m.subMenu = menuFlag(t); }},
+    {"allowedToReload", [](UIMenu& m, Tokenizer& t) { m.allowedToReload = menuFlag(t); }},
     {"externalName", [](UIMenu& m, Tokenizer& t) { m.externalName = text(t); }},
     {"inGameOnly", [](UIMenu& m, Tokenizer&) { m.inGameOnly = true; }},
     {"parent", [](UIMenu& m, Tokenizer& t) { setParent(m, g_uiSystem ? g_uiSystem->findMenu(text(t)) : nullptr); }},
-    {"alwaysHandleInput", [](UIMenu& m, Tokenizer& t) { m.alwaysHandleInput = flag(t); }},
-    {"pausesGame", [](UIMenu& m, Tokenizer& t) { m.pausesGame = flag(t); }},
-    {"hideWhenPaused", [](UIMenu& m, Tokenizer& t) { m.hideWhenPaused = flag(t); }},
+    {"alwaysHandleInput", [](UIMenu& m, Tokenizer& t) { m.alwaysHandleInput = menuFlag(t); }},
+    {"pausesGame", [](UIMenu& m, Tokenizer& t) { m.pausesGame = menuFlag(t); }},
+    {"hideWhenPaused", [](UIMenu& m, Tokenizer& t) { m.hideWhenPaused = menuFlag(t); }},
     {"MenuType", [](UIMenu&, Tokenizer& t) { text(t); }},
     {"Music", [](UIMenu& m, Tokenizer& t) { m.music = text(t); }},
     {"loopSound",
@@ -570,12 +570,12 @@ void UIMenu::clearPending(int32_t value)
         widgets[i]->clearPending(value);
 }
 
-void UIMenu::notifyPlayerChanged(bool flag)
+void UIMenu::notifyPlayerChanged(bool menuFlag)
 {
-    if (!flag)
+    if (!menuFlag)
         runCommands(playerChangedCommands);
     for (size_t i = 0; i < widgets.size(); ++i)
-        widgets[i]->onPlayerChanged(flag);
+        widgets[i]->onPlayerChanged(menuFlag);
 }
 
 // ---------------------------------------------------------------------------------------------

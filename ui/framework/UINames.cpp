@@ -10,6 +10,7 @@ const char* const uiEntityNames[UIEntity::Count] = {TE_UI_ENTITIES(TE_ENUM_NAME)
 const char* const uiColorSourceNames[UIColorSource::Count] = {TE_UI_COLOR_SOURCES(TE_ENUM_NAME)};
 const char* const uiModeNames[UIMode::Count] = {TE_UI_MODES(TE_ENUM_NAME)};
 const char* const statConversionTypeNames[StatConversionType::Count] = {TE_STAT_CONVERSION_TYPES(TE_ENUM_NAME)};
+#undef TE_ENUM_NAME
 
 static_assert(UICondition::Count == 232);
 static_assert(UITextSource::Count == 190);

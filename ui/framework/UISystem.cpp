@@ -29,7 +29,7 @@ void fillTable(EnumTable& table, const char* tableName, const char* const* names
         table.setValueName(i, names[i]);
 }
 
-UIMenu* menuOf(const SafePointer& pointer)
+UIMenu* systemMenuOf(const SafePointer& pointer)
 {
     return pointer.getAs<UIMenu>();
 }
@@ -239,7 +239,7 @@ void UISystem::popTopMenu()
     if (menuStack.empty())
         return;
     SafePointer top = menuStack.back();
-    if (UIMenu* menu = menuOf(top); menu && menu->onStack)
+    if (UIMenu* menu = systemMenuOf(top); menu && menu->onStack)
     {
         menu->onStack = false;
         menu->hide();
@@ -305,7 +305,7 @@ std::vector<UIMenu*> UISystem::stackContents() const
 {
     std::vector<UIMenu*> out;
     for (const SafePointer& entry : menuStack)
-        out.push_back(menuOf(entry));
+        out.push_back(systemMenuOf(entry));
     return out;
 }
 
@@ -332,7 +332,7 @@ void UISystem::orderMenus(bool input, std::vector<UIMenu*>& out)
     bool closed = false;
     for (auto entry = menuStack.rbegin(); entry != menuStack.rend(); ++entry)
     {
-        UIMenu* menu = menuOf(*entry);
+        UIMenu* menu = systemMenuOf(*entry);
         if (!menu)
             continue;
         out.push_back(menu);
@@ -731,7 +731,7 @@ void UISystem::layoutBagMenus()
     float columnWidth = 0.0f;
     for (const SafePointer& entry : bagMenus)
     {
-        UIMenu* menu = menuOf(entry);
+        UIMenu* menu = systemMenuOf(entry);
         if (!menu)
             continue;
         const Vector2 menuSize = menu->getSize();

@@ -340,7 +340,7 @@ void showRescueTextCommand(const CommandArguments&)
 
 // ---- Help topics ----
 
-PlayerClient* localPlayer()
+PlayerClient* commandsLocalPlayer()
 {
     return g_clientSystem ? g_clientSystem->localPlayer : nullptr;
 }
@@ -360,14 +360,14 @@ void hideHelpButton(UIMenu* menu)
 
 void addHelpTopicCommand(const CommandArguments& a)
 {
-    if (PlayerClient* player = localPlayer())
+    if (PlayerClient* player = commandsLocalPlayer())
         player->showHelpTopic(argument(a, 0), false);
 }
 
 void readHelpTopicCommand(const CommandArguments&)
 {
     const int32_t index = ui().findHelpTopic(currentHelpTopic());
-    if (PlayerClient* player = localPlayer())
+    if (PlayerClient* player = commandsLocalPlayer())
         player->setHelpTopicRead(index);
 }
 
@@ -378,7 +378,7 @@ void hideHelpTopicButtonCommand(const CommandArguments&)
 
 void readAllHelpTopicsCommand(const CommandArguments&)
 {
-    if (PlayerClient* player = localPlayer())
+    if (PlayerClient* player = commandsLocalPlayer())
         player->setAllHelpTopicsRead();
     for (const SafePointer& entry : ui().helpTopicButtons)
         hideHelpButton(entry.getAs<UIMenu>());
@@ -386,7 +386,7 @@ void readAllHelpTopicsCommand(const CommandArguments&)
 
 void resetAllHelpTopicsCommand(const CommandArguments&)
 {
-    if (PlayerClient* player = localPlayer())
+    if (PlayerClient* player = commandsLocalPlayer())
         player->resetHelpTopics();
 }
 

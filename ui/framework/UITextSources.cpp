@@ -47,10 +47,10 @@
 
 namespace
 {
-using namespace UITextSource;
+using enum UITextSource::Value;
 
-constexpr int32_t EquipmentGroup = 1;
-constexpr int32_t EquipmentPlaces = 35;
+constexpr int32_t SourcesEquipmentGroup = 1;
+constexpr int32_t SourcesEquipmentPlaces = 35;
 constexpr int32_t FirstBagGroup = 2;
 constexpr int32_t LastBagGroup = 5;
 constexpr int32_t BookshelfGroup = 25;
@@ -76,17 +76,17 @@ constexpr int32_t Orange = static_cast<int32_t>(ColorType::Orange);
 constexpr int32_t Purple = static_cast<int32_t>(ColorType::Purple);
 constexpr int32_t Pop = static_cast<int32_t>(ColorType::Pop);
 
-PlayerClient* localPlayer()
+PlayerClient* sourcesLocalPlayer()
 {
     return g_clientSystem ? g_clientSystem->localPlayer : nullptr;
 }
 
-PlayerCovenantClient* localCovenant()
+PlayerCovenantClient* sourcesLocalCovenant()
 {
     return g_clientSystem ? dynamic_cast<PlayerCovenantClient*>(g_clientSystem->getPlayerCovenant()) : nullptr;
 }
 
-EntityClient* targetEntity()
+EntityClient* sourcesTargetEntity()
 {
     return g_clientSystem ? dynamic_cast<EntityClient*>(g_clientSystem->getTargetEntity(true)) : nullptr;
 }
@@ -258,9 +258,9 @@ std::string itemList(bool crewOnly)
         return std::string();
     std::string text;
     std::string name;
-    for (int32_t place = 0; place < EquipmentPlaces; ++place)
+    for (int32_t place = 0; place < SourcesEquipmentPlaces; ++place)
     {
-        const ItemBase* item = inventory->getItem(EquipmentGroup, place);
+        const ItemBase* item = inventory->getItem(SourcesEquipmentGroup, place);
         if (!item || (crewOnly && !item->crew))
             continue;
         item->getDisplayName(name, false, false);
@@ -324,7 +324,7 @@ std::string areaName(int32_t level, bool withKey)
     if (level < 0 || !g_world || !g_gameClient)
         return std::string();
     const std::string name = g_gameClient->colorByCovenants(g_world->getLevelDisplayName(level), level);
-    const PlayerClient* player = localPlayer();
+    const PlayerClient* player = sourcesLocalPlayer();
     if (!withKey)
         return name;
     return (player ? player->getLevelInfoText(level) : std::string()) + name;
@@ -430,7 +430,7 @@ std::string classBonus(const CharacterClass* characterClass)
 
 std::string UIWidget::textFromSource(int32_t id, int32_t intParam, const std::string& strParam)
 {
-    const PlayerClient* player = localPlayer();
+    const PlayerClient* player = sourcesLocalPlayer();
     GameClient* game = g_gameClient;
     std::string text;
     switch (id)
@@ -535,7 +535,7 @@ std::string UIWidget::textFromSource(int32_t id, int32_t intParam, const std::st
     case SelectedName:
     case SelectedTitle:
     {
-        const EntityClient* target = targetEntity();
+        const EntityClient* target = sourcesTargetEntity();
         if (!target)
             return text;
         return target->getTooltipText(true, id != SelectedTitle, id != SelectedName, false);
@@ -668,14 +668,14 @@ std::string UIWidget::textFromSource(int32_t id, int32_t intParam, const std::st
     case DiplomacyResponse: return game ? game->diplomacyResponse : text;
     case CovenantStatement:
     {
-        const PlayerCovenantClient* own = localCovenant();
+        const PlayerCovenantClient* own = sourcesLocalCovenant();
         return own && game ? own->getCovenantStatementText(game->selectedCovenant) : text;
     }
     case NpcChatText: return game ? game->npcChatText : text;
     case RelationWithPlayerCovenant:
     {
         CovenantBase* covenant = resolveCovenant(true);
-        PlayerCovenantClient* own = localCovenant();
+        PlayerCovenantClient* own = sourcesLocalCovenant();
         return covenant && own && game ? relationWithPlayerCovenant(*covenant, *own) : text;
     }
     case RaidingCovenant:

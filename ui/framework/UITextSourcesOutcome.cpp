@@ -28,11 +28,11 @@
 
 namespace
 {
-using namespace UITextSource;
+using enum UITextSource::Value;
 
 constexpr float ClockTolerance = 0.05f;
 
-PlayerClient* localPlayer()
+PlayerClient* outcomeLocalPlayer()
 {
     return g_clientSystem ? g_clientSystem->localPlayer : nullptr;
 }
@@ -390,7 +390,7 @@ bool UIWidget::outcomeSourceText(int32_t id, int32_t intParam, const std::string
 {
     (void)intParam;
     GameClient* game = g_gameClient;
-    const PlayerClient* player = localPlayer();
+    const PlayerClient* player = outcomeLocalPlayer();
     const UserProfile* profile = game ? game->getProfile() : nullptr;
     switch (id)
     {

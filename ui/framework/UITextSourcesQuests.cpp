@@ -37,23 +37,23 @@
 
 namespace
 {
-using namespace UITextSource;
+using enum UITextSource::Value;
 
-constexpr int32_t EquipmentPlaces = 35;
+constexpr int32_t QuestsEquipmentPlaces = 35;
 // The clock form's tolerance.
-constexpr float ClockTolerance = 0.05f;
+constexpr float QuestsClockTolerance = 0.05f;
 
-PlayerClient* localPlayer()
+PlayerClient* questsLocalPlayer()
 {
     return g_clientSystem ? g_clientSystem->localPlayer : nullptr;
 }
 
-EntityClient* targetEntity(bool pointerFallback)
+EntityClient* questsTargetEntity(bool pointerFallback)
 {
     return g_clientSystem ? dynamic_cast<EntityClient*>(g_clientSystem->getTargetEntity(pointerFallback)) : nullptr;
 }
 
-std::string covenantName(int32_t index)
+std::string questsCovenantName(int32_t index)
 {
     std::string text;
     if (g_gameClient)
@@ -114,7 +114,7 @@ std::string flaggedAmount(int32_t amount, const PlayerClient* player)
 
 std::string clockText(float seconds, float threshold)
 {
-    return formatDuration(seconds, true, ClockTolerance, threshold);
+    return formatDuration(seconds, true, QuestsClockTolerance, threshold);
 }
 
 // The percentage by which a factor lies above 1 ("-10" below it).
@@ -153,7 +153,7 @@ std::string solvedQuestText(const UIWidget& widget, const PlayerClient* player)
         return "$$NoCompletedQuests$$";
     if (!player)
         return std::string();
-    const EntityClient* target = targetEntity(true);
+    const EntityClient* target = questsTargetEntity(true);
     const auto* covenant = dynamic_cast<const CovenantClient*>(widget.resolveCovenant(true));
     if ((target && target->hasQuest(index)) || (covenant && covenant->offersQuest(index)))
     {
@@ -169,7 +169,7 @@ std::string solvedQuestTitle(const UIWidget& widget)
     if (!g_gameClient)
         return std::string();
     int32_t index = -1;
-    if (const EntityClient* target = targetEntity(true))
+    if (const EntityClient* target = questsTargetEntity(true))
         index = g_gameClient->findSolvedQuest(target->questIndices);
     else if (const auto* covenant = dynamic_cast<const CovenantClient*>(widget.resolveCovenant(true)))
         index = g_gameClient->findSolvedQuest(covenant->offeredQuests);
@@ -213,7 +213,7 @@ int32_t repairAllCost(const PlayerClient& player)
     // The player's own record holds the inventory; the ship's table entry carries none.
     const InventoryBase* inventory = g_clientSystem->getLocalPlayerEntity() ? player.getInventory() : nullptr;
     int32_t cost = 0;
-    for (int32_t place = 0; inventory && place < EquipmentPlaces; ++place)
+    for (int32_t place = 0; inventory && place < QuestsEquipmentPlaces; ++place)
     {
         const ItemBase* item = inventory->getItem(InventoryGroupIndex::Equipment, place);
         if (item && !(player.isHardcoreMode() && item->isBroken()))
@@ -225,7 +225,7 @@ int32_t repairAllCost(const PlayerClient& player)
 // The targeted vendor; null for anything else.
 EntityClient* targetVendor()
 {
-    EntityClient* target = targetEntity(true);
+    EntityClient* target = questsTargetEntity(true);
     return target && target->isVendor() ? target : nullptr;
 }
 
@@ -257,7 +257,7 @@ std::string orderBombText()
     if (!bombed)
         return makeLocKey("OrderBombNoRaceSelected");
     const int32_t cost = g_gameSettings->orderBombCost(vendor->getLevel(), vendorCovenant->getRelation(bombed->covenantIndex));
-    return makeLocKey("OrderBombForX", "%s %s", covenantName(bombed->covenantIndex).c_str(),
+    return makeLocKey("OrderBombForX", "%s %s", questsCovenantName(bombed->covenantIndex).c_str(),
                       formatIntWithSeparators(cost).c_str());
 }
 
@@ -275,7 +275,7 @@ std::string repairDiscount()
 // The targeted NPC, without the pointer's fallback.
 const EntityClient* targetNpc()
 {
-    const EntityClient* target = targetEntity(false);
+    const EntityClient* target = questsTargetEntity(false);
     return target && target->archetype && target->archetype->npc ? target : nullptr;
 }
 
@@ -367,7 +367,7 @@ std::string covertText(int32_t id, int32_t strength, const PlayerClient* player)
     CovenantBase* covenant = nullptr;
     if (atPlanet)
     {
-        const EntityClient* target = targetEntity(true);
+        const EntityClient* target = questsTargetEntity(true);
         covenant = target ? covenantAt(target->getCovenantIndex()) : nullptr;
     }
     else
@@ -407,9 +407,9 @@ std::string hireSpyText(int32_t id)
     const int32_t cost = (g_gameSettings->*row.cost)(priced->getLevel(), vendorCovenant->getRelation(priced->covenantIndex));
     const std::string costText = formatIntWithSeparators(cost);
     if (row.rumor)
-        return makeLocKey(row.forKey, "%s %s %s", covenantName(first->covenantIndex).c_str(),
-                          covenantName(priced->covenantIndex).c_str(), costText.c_str());
-    return makeLocKey(row.forKey, "%s %s", covenantName(first->covenantIndex).c_str(), costText.c_str());
+        return makeLocKey(row.forKey, "%s %s %s", questsCovenantName(first->covenantIndex).c_str(),
+                          questsCovenantName(priced->covenantIndex).c_str(), costText.c_str());
+    return makeLocKey(row.forKey, "%s %s", questsCovenantName(first->covenantIndex).c_str(), costText.c_str());
 }
 
 std::string relationCause(int32_t index)
@@ -429,7 +429,7 @@ std::string relationCause(int32_t index)
 
 bool UIWidget::questSourceText(int32_t id, int32_t intParam, const std::string& /*strParam*/, std::string& text)
 {
-    PlayerClient* player = localPlayer();
+    PlayerClient* player = questsLocalPlayer();
     GameClient* game = g_gameClient;
     switch (id)
     {
@@ -483,11 +483,11 @@ bool UIWidget::questSourceText(int32_t id, int32_t intParam, const std::string& 
             text = clockText(quest->getTimeLeft(game->gameTime), 300.0f);
         return true;
     case QuestQuestion:
-        if (const EntityClient* target = targetEntity(true))
+        if (const EntityClient* target = questsTargetEntity(true))
             text = target->getQuestQuestion();
         return true;
     case QuestAnswer:
-        if (const EntityClient* target = targetEntity(true))
+        if (const EntityClient* target = questsTargetEntity(true))
             text = target->getQuestAnswer(intParam);
         return true;
     case RecruitSkills:

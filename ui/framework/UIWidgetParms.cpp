@@ -18,7 +18,7 @@
 namespace
 {
 // ---- Value kinds: the tokens of the key's line ----
-std::string text(Tokenizer& tokenizer)
+std::string parmsText(Tokenizer& tokenizer)
 {
     return tokenizer.readString(false);
 }
@@ -33,7 +33,7 @@ float number(Tokenizer& tokenizer)
     return tokenizer.getFloat(false);
 }
 
-bool flag(Tokenizer& tokenizer)
+bool parmsFlag(Tokenizer& tokenizer)
 {
     return tokenizer.getBool();
 }
@@ -46,7 +46,7 @@ Vector2 pair(Tokenizer& tokenizer)
 Color colour(Tokenizer& tokenizer, const Color& current)
 {
     Color read = current;
-    setColorFromText(read, text(tokenizer));
+    setColorFromText(read, parmsText(tokenizer));
     return read;
 }
 
@@ -86,7 +86,7 @@ int32_t lookUp(NameTable table, const std::string& value)
 
 int32_t condition(Tokenizer& tokenizer)
 {
-    return lookUp(NameTable::Condition, text(tokenizer));
+    return lookUp(NameTable::Condition, parmsText(tokenizer));
 }
 
 // "-3", "+2" and "7" are numbers; "x7" and "-" are not.
@@ -102,7 +102,7 @@ bool looksLikeInteger(const std::string& token)
 
 // Whether making `candidate` the parent of `widget` would close a loop of parents: showing and
 // linking would follow it for ever.
-bool closesParentLoop(const UIWidget* widget, const UIWidget* candidate)
+bool parmsClosesParentLoop(const UIWidget* widget, const UIWidget* candidate)
 {
     for (const UIWidget* step = candidate; step; step = step->parentWidget.getAs<UIWidget>())
         if (step == widget)
@@ -126,11 +126,11 @@ struct WidgetKeyRow
 
 const WidgetKeyRow widgetKeys[] = {
     // Appearance.
-    {"texture", [](UIWidget& w, Tokenizer& t) { w.setTexture(text(t)); }},
-    {"hoverTexture", [](UIWidget& w, Tokenizer& t) { w.setHoverTexture(text(t)); }},
+    {"texture", [](UIWidget& w, Tokenizer& t) { w.setTexture(parmsText(t)); }},
+    {"hoverTexture", [](UIWidget& w, Tokenizer& t) { w.setHoverTexture(parmsText(t)); }},
     {"glowTexture",
      [](UIWidget& w, Tokenizer& t) {
-         const std::string name = text(t);
+         const std::string name = parmsText(t);
          if (name.empty())
              w.glowTexture.release();
          else
@@ -139,15 +139,15 @@ const WidgetKeyRow widgetKeys[] = {
     {"tiled",
      [](UIWidget& w, Tokenizer& t) {
          reportTiledAfterTexture(w, "Tiled parm should only be used before Texture parm\n");
-         w.tiled = flag(t);
+         w.tiled = parmsFlag(t);
      }},
     {"tiledToFit",
      [](UIWidget& w, Tokenizer& t) {
          reportTiledAfterTexture(w, "TiledToFit parm should only be used before Texture parm\n");
-         w.tiledToFit = flag(t);
+         w.tiledToFit = parmsFlag(t);
      }},
     {"alpha", [](UIWidget& w, Tokenizer& t) { w.alpha = number(t); }},
-    {"draw", [](UIWidget& w, Tokenizer& t) { w.drawEnabled = flag(t); }},
+    {"draw", [](UIWidget& w, Tokenizer& t) { w.drawEnabled = parmsFlag(t); }},
     {"color", [](UIWidget& w, Tokenizer& t) { w.color = colour(t, w.color); }},
     {"hoverColor",
      [](UIWidget& w, Tokenizer& t) {
@@ -161,8 +161,8 @@ const WidgetKeyRow widgetKeys[] = {
              w.hoverColor = g_uiSystem->getSettings().defaultHoverColor;
          w.hasHoverColor = true;
      }},
-    {"TextColor", [](UIWidget& w, Tokenizer& t) { w.textColor = colorTypeFromName(text(t)); }},
-    {"colorSource", [](UIWidget& w, Tokenizer& t) { w.colorSource = lookUp(NameTable::ColorSource, text(t)); }},
+    {"TextColor", [](UIWidget& w, Tokenizer& t) { w.textColor = colorTypeFromName(parmsText(t)); }},
+    {"colorSource", [](UIWidget& w, Tokenizer& t) { w.colorSource = lookUp(NameTable::ColorSource, parmsText(t)); }},
     {"blinkIntensity", [](UIWidget& w, Tokenizer& t) { w.blinkIntensity = number(t); }},
 
     // Position and size.
@@ -175,8 +175,8 @@ const WidgetKeyRow widgetKeys[] = {
          if (w.parentMenu)
              w.resortInMenu();
      }},
-    {"IgnoreWidescreenCenter", [](UIWidget& w, Tokenizer& t) { w.ignoreWidescreenCenter = flag(t); }},
-    {"PartiallyIgnoreWidescreenCenter", [](UIWidget& w, Tokenizer& t) { w.partiallyIgnoreWidescreenCenter = flag(t); }},
+    {"IgnoreWidescreenCenter", [](UIWidget& w, Tokenizer& t) { w.ignoreWidescreenCenter = parmsFlag(t); }},
+    {"PartiallyIgnoreWidescreenCenter", [](UIWidget& w, Tokenizer& t) { w.partiallyIgnoreWidescreenCenter = parmsFlag(t); }},
     {"parentLinked",
      [](UIWidget& w, Tokenizer& t) {
          w.parentLinkedOffset = pair(t);
@@ -191,7 +191,7 @@ const WidgetKeyRow widgetKeys[] = {
     // Text.
     {"text",
      [](UIWidget& w, Tokenizer& t) {
-         w.setText(text(t));
+         w.setText(parmsText(t));
          if (g_uiSystem)
              w.hoverColor = g_uiSystem->getSettings().defaultHoverColor;
          w.hasHoverColor = true;
@@ -199,72 +199,72 @@ const WidgetKeyRow widgetKeys[] = {
     {"textOffset", [](UIWidget& w, Tokenizer& t) { w.textOffset = pair(t); }},
     {"textAlignment",
      [](UIWidget& w, Tokenizer& t) {
-         w.textAlignment = findEnumValue(textOrientationNames, text(t), TextOrientationCount, TextBottomLeft,
+         w.textAlignment = findEnumValue(textOrientationNames, parmsText(t), TextOrientationCount, TextBottomLeft,
                                          "TextOrientation", false);
      }},
-    {"textBold", [](UIWidget& w, Tokenizer& t) { w.textBold = flag(t); }},
+    {"textBold", [](UIWidget& w, Tokenizer& t) { w.textBold = parmsFlag(t); }},
     {"font",
      [](UIWidget& w, Tokenizer& t) {
-         std::string name = text(t);
+         std::string name = parmsText(t);
          const int32_t type = findEnumValue(fontTypeNames, name, FontType::Count, FontType::None, "FontType", true);
          if (type != FontType::None && g_gameSettings)
              name = g_gameSettings->getFontName(type);
          w.loadFont(name);
      }},
-    {"useTextBackdrop", [](UIWidget& w, Tokenizer& t) { w.useTextBackdrop = flag(t); }},
+    {"useTextBackdrop", [](UIWidget& w, Tokenizer& t) { w.useTextBackdrop = parmsFlag(t); }},
     {"textBackgroundAlpha", [](UIWidget& w, Tokenizer& t) { w.textBackgroundAlpha = number(t); }},
     {"textSource", [](UIWidget& w, Tokenizer& t) { w.parseTextSources(t, w.textSource); }},
     {"highlightTextSource", [](UIWidget& w, Tokenizer& t) { w.parseTextSources(t, w.highlightTextSource); }},
 
     // Highlight (tooltip) text.
-    {"highlightText", [](UIWidget& w, Tokenizer& t) { w.setHighlightText(text(t)); }},
+    {"highlightText", [](UIWidget& w, Tokenizer& t) { w.setHighlightText(parmsText(t)); }},
     {"highlightBackgroundAlpha", [](UIWidget& w, Tokenizer& t) { w.highlightBackgroundAlpha = number(t); }},
     {"highlightTextMaxWidth", [](UIWidget& w, Tokenizer& t) { w.highlightTextMaxWidth = number(t); }},
-    {"highlightRedirect", [](UIWidget& w, Tokenizer& t) { w.highlightRedirect = text(t); }},
-    {"showHighlightInfo", [](UIWidget& w, Tokenizer& t) { w.showHighlightInfo = flag(t); }},
+    {"highlightRedirect", [](UIWidget& w, Tokenizer& t) { w.highlightRedirect = parmsText(t); }},
+    {"showHighlightInfo", [](UIWidget& w, Tokenizer& t) { w.showHighlightInfo = parmsFlag(t); }},
     {"highlightProtectedZone",
      [](UIWidget& w, Tokenizer& t) {
          w.highlightZonePosition = pair(t);
          w.highlightZoneSize = pair(t);
          w.highlightProtectedZone = true;
      }},
-    {"blocksMouse", [](UIWidget& w, Tokenizer& t) { w.blocksMouse = flag(t); }},
+    {"blocksMouse", [](UIWidget& w, Tokenizer& t) { w.blocksMouse = parmsFlag(t); }},
 
     // Input and commands.
-    {"canClick", [](UIWidget& w, Tokenizer& t) { w.canClick = flag(t); }},
-    {"mouseCanRepeat", [](UIWidget& w, Tokenizer& t) { w.mouseCanRepeat = flag(t); }},
-    {"keysCanRepeat", [](UIWidget& w, Tokenizer& t) { w.ignoreRepeatedKeys = !flag(t); }},
-    {"ignoreRepeatedKeys", [](UIWidget& w, Tokenizer& t) { w.ignoreRepeatedKeys = flag(t); }},
-    {"hotKey", [](UIWidget& w, Tokenizer& t) { w.hotKey = findKeyCodeByName(text(t)); }},
-    {"altHotKey", [](UIWidget& w, Tokenizer& t) { w.altHotKey = findKeyCodeByName(text(t)); }},
-    {"showHotKey", [](UIWidget& w, Tokenizer& t) { w.showHotKey = flag(t); }},
-    {"showHotKeyWhenJoystick", [](UIWidget& w, Tokenizer& t) { w.showHotKeyWhenJoystick = flag(t); }},
-    {"addCommand", [](UIWidget& w, Tokenizer& t) { w.commands.push_back(text(t)); }},
-    {"addRightClickCommand", [](UIWidget& w, Tokenizer& t) { w.rightClickCommands.push_back(text(t)); }},
-    {"addFailCommand", [](UIWidget& w, Tokenizer& t) { w.failCommands.push_back(text(t)); }},
-    {"verifyProc", [](UIWidget& w, Tokenizer& t) { w.verifyProcs.push_back(text(t)); }},
-    {"clickSound", [](UIWidget& w, Tokenizer& t) { w.setClickSound(text(t)); }},
-    {"hoverSound", [](UIWidget& w, Tokenizer& t) { w.setHoverSound(text(t)); }},
+    {"canClick", [](UIWidget& w, Tokenizer& t) { w.canClick = parmsFlag(t); }},
+    {"mouseCanRepeat", [](UIWidget& w, Tokenizer& t) { w.mouseCanRepeat = parmsFlag(t); }},
+    {"keysCanRepeat", [](UIWidget& w, Tokenizer& t) { w.ignoreRepeatedKeys = !parmsFlag(t); }},
+    {"ignoreRepeatedKeys", [](UIWidget& w, Tokenizer& t) { w.ignoreRepeatedKeys = parmsFlag(t); }},
+    {"hotKey", [](UIWidget& w, Tokenizer& t) { w.hotKey = findKeyCodeByName(parmsText(t)); }},
+    {"altHotKey", [](UIWidget& w, Tokenizer& t) { w.altHotKey = findKeyCodeByName(parmsText(t)); }},
+    {"showHotKey", [](UIWidget& w, Tokenizer& t) { w.showHotKey = parmsFlag(t); }},
+    {"showHotKeyWhenJoystick", [](UIWidget& w, Tokenizer& t) { w.showHotKeyWhenJoystick = parmsFlag(t); }},
+    {"addCommand", [](UIWidget& w, Tokenizer& t) { w.commands.push_back(parmsText(t)); }},
+    {"addRightClickCommand", [](UIWidget& w, Tokenizer& t) { w.rightClickCommands.push_back(parmsText(t)); }},
+    {"addFailCommand", [](UIWidget& w, Tokenizer& t) { w.failCommands.push_back(parmsText(t)); }},
+    {"verifyProc", [](UIWidget& w, Tokenizer& t) { w.verifyProcs.push_back(parmsText(t)); }},
+    {"clickSound", [](UIWidget& w, Tokenizer& t) { w.setClickSound(parmsText(t)); }},
+    {"hoverSound", [](UIWidget& w, Tokenizer& t) { w.setHoverSound(parmsText(t)); }},
     {"AutoClick",
      [](UIWidget& w, Tokenizer& t) {
-         w.autoClickVar = text(t);
+         w.autoClickVar = parmsText(t);
          w.autoClickDelay = number(t);
      }},
-    {"selectable", [](UIWidget& w, Tokenizer& t) { w.selectable = flag(t); }},
+    {"selectable", [](UIWidget& w, Tokenizer& t) { w.selectable = parmsFlag(t); }},
     {"startsSelected", [](UIWidget& w, Tokenizer&) { w.selected = true; }},
 
     // User variable.
     {"userVar",
      [](UIWidget& w, Tokenizer& t) {
-         const std::string name = text(t);
-         const std::string value = text(t);
+         const std::string name = parmsText(t);
+         const std::string value = parmsText(t);
          std::string saveFlag;
          const bool hasFlag = t.nextToken(saveFlag, false);
          w.bindUserVar(name, value);
          if (hasFlag && UserVar::parseInt(saveFlag) != 0 && w.userVar.isReady())
              w.userVar.get()->setSaved(true);
      }},
-    {"setVarOnButtonPress", [](UIWidget& w, Tokenizer& t) { w.setVarOnButtonPress = flag(t); }},
+    {"setVarOnButtonPress", [](UIWidget& w, Tokenizer& t) { w.setVarOnButtonPress = parmsFlag(t); }},
 
     // Conditions and the widget's subject.
     {"showCondition", [](UIWidget& w, Tokenizer& t) { w.showCondition = condition(t); }},
@@ -272,18 +272,18 @@ const WidgetKeyRow widgetKeys[] = {
     {"blinkCondition", [](UIWidget& w, Tokenizer& t) { w.blinkCondition = condition(t); }},
     {"glowCondition", [](UIWidget& w, Tokenizer& t) { w.glowCondition = condition(t); }},
     {"selectedCondition", [](UIWidget& w, Tokenizer& t) { w.selectedCondition = condition(t); }},
-    {"conditionText", [](UIWidget& w, Tokenizer& t) { w.conditionText = text(t); }},
-    {"unlockName", [](UIWidget& w, Tokenizer& t) { w.unlockName = text(t); }},
-    {"entityType", [](UIWidget& w, Tokenizer& t) { w.entityType = lookUp(NameTable::Entity, text(t)); }},
+    {"conditionText", [](UIWidget& w, Tokenizer& t) { w.conditionText = parmsText(t); }},
+    {"unlockName", [](UIWidget& w, Tokenizer& t) { w.unlockName = parmsText(t); }},
+    {"entityType", [](UIWidget& w, Tokenizer& t) { w.entityType = lookUp(NameTable::Entity, parmsText(t)); }},
     {"entityIndex", [](UIWidget& w, Tokenizer& t) { w.entityIndex = integer(t); }},
 
     // Names and structure.
-    {"name", [](UIWidget& w, Tokenizer& t) { w.name = text(t); }},
-    {"internalName", [](UIWidget& w, Tokenizer& t) { w.internalName = text(t); }},
+    {"name", [](UIWidget& w, Tokenizer& t) { w.name = parmsText(t); }},
+    {"internalName", [](UIWidget& w, Tokenizer& t) { w.internalName = parmsText(t); }},
     {"parentWidget",
      [](UIWidget& w, Tokenizer& t) {
-         UIWidget* parent = g_uiSystem ? g_uiSystem->findWidgetByPath(text(t)) : nullptr;
-         if (parent && closesParentLoop(&w, parent))
+         UIWidget* parent = g_uiSystem ? g_uiSystem->findWidgetByPath(parmsText(t)) : nullptr;
+         if (parent && parmsClosesParentLoop(&w, parent))
          {
              logPrint(LogError, "Widget %s cannot be linked to itself\n", w.internalName.c_str());
              parent = nullptr;
@@ -291,7 +291,7 @@ const WidgetKeyRow widgetKeys[] = {
          w.parentWidget = parent;
      }},
     {"subMenuIndex", [](UIWidget& w, Tokenizer& t) { w.subMenuIndex = integer(t); }},
-    {"subMenuTab", [](UIWidget& w, Tokenizer& t) { w.subMenuTab = flag(t); }},
+    {"subMenuTab", [](UIWidget& w, Tokenizer& t) { w.subMenuTab = parmsFlag(t); }},
 };
 }
 

@@ -21,9 +21,9 @@
 namespace
 {
 // The request parameter of interface images.
-constexpr int32_t interfaceImageKind = 6;
+constexpr int32_t dropDownBoxInterfaceImageKind = 6;
 
-Vector3 toVector(const Color& colour)
+Vector3 dropDownBoxToVector(const Color& colour)
 {
     return {colour.r, colour.g, colour.b};
 }
@@ -60,10 +60,10 @@ UIDropDownBox::UIDropDownBox()
 {
     if (g_shaderSystem)
     {
-        assignShader("Textures/UI/scrollbar_downarrow.tga", arrowTexture, interfaceImageKind);
-        assignShader("Textures/UI/dropdown_bg.tga", boxTexture, interfaceImageKind);
-        assignShader("Textures/UI/dropdown_menu.tga", openTexture, interfaceImageKind);
-        assignShader("Textures/UI/rows01.tga", lineTexture, interfaceImageKind);
+        assignShader("Textures/UI/scrollbar_downarrow.tga", arrowTexture, dropDownBoxInterfaceImageKind);
+        assignShader("Textures/UI/dropdown_bg.tga", boxTexture, dropDownBoxInterfaceImageKind);
+        assignShader("Textures/UI/dropdown_menu.tga", openTexture, dropDownBoxInterfaceImageKind);
+        assignShader("Textures/UI/rows01.tga", lineTexture, dropDownBoxInterfaceImageKind);
     }
     hoverColourSetUp(*this);
     requestSelectSound(selectSound);
@@ -275,7 +275,7 @@ void UIDropDownBox::draw()
         return;
     const Vector2 at = getScreenPosition(false);
     const Vector2 extent = getScaledSize();
-    const Vector3 white = toVector(ColorSystem::getColor(0));
+    const Vector3 white = dropDownBoxToVector(ColorSystem::getColor(0));
     g_graphicsSystem->drawImage(open ? openTexture : boxTexture, at.x, at.y, at.x + extent.x, at.y + extent.y, white,
                                 1.0f, false, false, false);
     drawText(Vector2(at.x + 2.0f, at.y), shownText(), ColorSystem::getColor(0), false, 0.0f);
@@ -408,7 +408,7 @@ void UIDropDownMenu::draw()
     const auto n = static_cast<float>(choices.size());
     if (ResourceHandle* black = g_graphicsSystem->getCommonTexture(CommonUIBlack))
         g_graphicsSystem->drawImage(*black, at.x, at.y + band, at.x + widest, at.y + band * (n + 1.0f),
-                                    toVector(ColorSystem::getColor(0)), 1.0f, false, false, false);
+                                    dropDownBoxToVector(ColorSystem::getColor(0)), 1.0f, false, false, false);
     drawText(at, text, ColorSystem::getColor(static_cast<int32_t>(ColorType::Red)), false, 0.0f);
     const int32_t under = inside ? choiceAt(g_inputSystem->getMouseY()) : -1;
     for (size_t k = 0; k < choices.size(); ++k)

@@ -35,7 +35,7 @@ constexpr const char* borderNames[] = {
     "Textures/helpBorderLowerLeft.tga", "Textures/helpBorderLeft.tga",
 };
 
-Vector3 palette(int32_t index)
+Vector3 helpPalette(int32_t index)
 {
     const Color color = ColorSystem::getColor(index);
     return {color.r, color.g, color.b};
@@ -263,8 +263,8 @@ bool UIHelp::drawBoxSet(const BoxSet& set)
     }
     const std::u16string mainText = textBox.wideText;
     Vector2 at = placeBox(textSize, set.targetPosition, set.targetSize, set.avoidOverlap, set.keepOnScreen);
-    const Vector3 white = palette(0);
-    const Vector3 black = palette(1);
+    const Vector3 white = helpPalette(0);
+    const Vector3 black = helpPalette(1);
     if (!set.compareText.empty())
     {
         prepareTextBox(set.compareText, maxWidth);

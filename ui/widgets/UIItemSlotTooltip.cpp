@@ -23,7 +23,7 @@ constexpr int32_t warning = 5;
 constexpr int32_t pop = 145;
 constexpr int32_t noEquipPlace = 34;
 
-bool isVendor(const EntityBase* entity)
+bool tooltipIsVendor(const EntityBase* entity)
 {
     return entityFlag(entity, "Vendor");
 }
@@ -70,7 +70,7 @@ bool UIItemSlot::getHighlightText(int32_t x, int32_t y, std::string& text, std::
     if (titleOnly || isHiddenGamble())
         return false;
     const EntityBase* partner = targetOrHovered();
-    const bool atVendor = isVendor(partner);
+    const bool atVendor = tooltipIsVendor(partner);
     const ItemBase* item = getItem();
     text.clear();
     if (!item)
@@ -150,7 +150,7 @@ void UIItemSlot::appendComparisonText(std::string& extra) const
     const EntityBase* playerEntity = localCharacter();
     if (!player || !playerEntity)
         return;
-    player->getItemComparisonText(getItem(), playerEntity, repurchaseSlot, isVendor(targetOrHovered()), false, extra);
+    player->getItemComparisonText(getItem(), playerEntity, repurchaseSlot, tooltipIsVendor(targetOrHovered()), false, extra);
 }
 
 bool UIItemSlot::getCompareText(int32_t, int32_t, std::string& ownIcon, std::string& equippedIcon)

@@ -18,10 +18,10 @@
 namespace
 {
 // The request parameter of interface images.
-constexpr int32_t interfaceImageKind = 6;
+constexpr int32_t listInterfaceImageKind = 6;
 constexpr int32_t defaultItemHeight = 10;
 
-Vector3 toVector(const Color& colour)
+Vector3 listToVector(const Color& colour)
 {
     return {colour.r, colour.g, colour.b};
 }
@@ -32,7 +32,7 @@ bool variablesReady()
 }
 
 // A bound variable, made with "" when it does not exist yet.
-UserVarRef bindVariable(const std::string& name)
+UserVarRef listBindVariable(const std::string& name)
 {
     return UserVarRef(g_userVarSystem ? g_userVarSystem->findOrCreate(name, "", true) : nullptr);
 }
@@ -62,9 +62,9 @@ bool UIList::parseParm(const std::string& key, Tokenizer& tokenizer)
             itemHeight = defaultItemHeight;
     }
     else if (equalsNoCase(key, "directoryVar"))
-        directoryVar = bindVariable(tokenizer.readString(false));
+        directoryVar = listBindVariable(tokenizer.readString(false));
     else if (equalsNoCase(key, "ItemSelectedUserVar"))
-        itemSelectedVar = bindVariable(tokenizer.readString(false));
+        itemSelectedVar = listBindVariable(tokenizer.readString(false));
     else if (equalsNoCase(key, "directory"))
         directory = tokenizer.readString(false);
     else if (equalsNoCase(key, "extension"))
@@ -97,7 +97,7 @@ bool UIList::parseParm(const std::string& key, Tokenizer& tokenizer)
     {
         const std::string name = tokenizer.readString(false);
         if (g_shaderSystem)
-            assignShader(name, selectedTexture, interfaceImageKind);
+            assignShader(name, selectedTexture, listInterfaceImageKind);
     }
     else if (equalsNoCase(key, "SelectedTextureOffset"))
         selectedTextureOffset = tokenizer.readVector2();
@@ -317,7 +317,7 @@ void UIList::draw()
     const int32_t first = firstVisibleRow();
     const int32_t fit = visibleRowCount();
     const int32_t count = static_cast<int32_t>(rows.size());
-    const Vector3 white = toVector(ColorSystem::getColor(0));
+    const Vector3 white = listToVector(ColorSystem::getColor(0));
     float rowOffset = 0.0f;
     for (int32_t v = 0; v < fit && rowOffset + static_cast<float>(itemHeight) <= height && first + v < count; ++v)
     {

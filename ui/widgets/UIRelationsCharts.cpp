@@ -18,7 +18,7 @@
 
 namespace
 {
-constexpr int32_t colorWhite = 0;
+constexpr int32_t chartsColorWhite = 0;
 constexpr int32_t colorGrey = 4;
 constexpr int32_t maxSteps = 20;
 constexpr int32_t influenceOffset = UIRelationsMenu::PowerComponents; // in a history record
@@ -170,7 +170,7 @@ void UIRelationsMenu::drawChart(bool isPower)
     std::vector<ChartToggle>& toggles = isPower ? powerToggles : influenceToggles;
     for (ChartToggle& toggle : toggles)
         if (toggle.widget)
-            ColorSystem::getColor(toggle.enabled ? colorWhite : colorGrey, toggle.widget->color);
+            ColorSystem::getColor(toggle.enabled ? chartsColorWhite : colorGrey, toggle.widget->color);
     if (UIMenu* chart = subMenuRefs[isPower ? RelationsPowerCompare : RelationsInfluenceCompare].getAs<UIMenu>())
         chart->draw();
 
@@ -184,7 +184,7 @@ void UIRelationsMenu::drawChart(bool isPower)
     const ResourceHandle* font = g_graphicsSystem->getCommonTexture(CommonDefaultFont);
     if (!font || !g_gameClient)
         return;
-    const Color white = ColorSystem::getColor(colorWhite);
+    const Color white = ColorSystem::getColor(chartsColorWhite);
     for (size_t row = 0; row < listed.size(); ++row)
     {
         std::string name;

@@ -44,7 +44,7 @@ bool isDecimalInteger(const std::string& text)
     return true;
 }
 
-PlayerCovenantClient* playerCovenant()
+PlayerCovenantClient* diplomacyPlayerCovenant()
 {
     return g_clientSystem ? g_clientSystem->playerCovenant.get() : nullptr;
 }
@@ -149,7 +149,7 @@ void UIRelationsMenu::talkToCovenant(int32_t index)
 void UIRelationsMenu::showDefaultSubMenu()
 {
     previousSubMenu = -1;
-    PlayerCovenantClient* covenant = playerCovenant();
+    PlayerCovenantClient* covenant = diplomacyPlayerCovenant();
     if (!covenant)
     {
         setSubMenu(RelationsMain);

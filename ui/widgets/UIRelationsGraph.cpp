@@ -23,11 +23,11 @@
 
 namespace
 {
-constexpr int32_t colorWhite = 0;
-constexpr int32_t colorRed = 1;
-constexpr int32_t colorGreen = 2;
-constexpr int32_t colorGrey = 4;
-constexpr int32_t colorYellow = 5;
+constexpr int32_t graphColorWhite = 0;
+constexpr int32_t graphColorRed = 1;
+constexpr int32_t graphColorGreen = 2;
+constexpr int32_t graphColorGrey = 4;
+constexpr int32_t graphColorYellow = 5;
 constexpr int32_t colorOrange = 6;
 constexpr int32_t colorGreenRelationLike = 143;
 constexpr int32_t stippleSolid = 0xFFFF;
@@ -42,10 +42,10 @@ struct RelationBand
 };
 
 const RelationBand relationBands[] = {
-    {20.0f, 40.0f, colorRed, colorOrange},
-    {40.0f, 50.0f, colorOrange, colorYellow},
-    {50.0f, 60.0f, colorYellow, colorGreenRelationLike},
-    {60.0f, 80.0f, colorGreenRelationLike, colorGreen},
+    {20.0f, 40.0f, graphColorRed, colorOrange},
+    {40.0f, 50.0f, colorOrange, graphColorYellow},
+    {50.0f, 60.0f, graphColorYellow, colorGreenRelationLike},
+    {60.0f, 80.0f, colorGreenRelationLike, graphColorGreen},
 };
 
 // One plain widget of a covenant panel, as the table below describes it.
@@ -96,7 +96,7 @@ const PanelWidget panelWidgets[] = {
      UICondition::AreIgnoringCovenant, UICondition::None, false, false, false},
 };
 
-Vector3 toVector(const Color& colour)
+Vector3 graphToVector(const Color& colour)
 {
     return Vector3(colour.r, colour.g, colour.b);
 }
@@ -192,7 +192,7 @@ void UIRelationsMenu::buildCovenantPanels()
             auto bar = std::make_unique<UIStatBar>();
             bar->setStat("Other", "CovenantHealth", "CovenantMaxHealth");
             bar->setTexture("Textures/UI/gradiant_green.tga");
-            ColorSystem::getColor(colorGreen, bar->color);
+            ColorSystem::getColor(graphColorGreen, bar->color);
             bar->highlightText = "$$CovenantLifestoneHealth$$\n";
             addPanelWidget(menu, std::move(bar), i, 0, 66, 64, 5);
         }
@@ -237,9 +237,9 @@ Vector2 UIRelationsMenu::circlePosition(int32_t slot) const
 Color UIRelationsMenu::relationColor(float relation)
 {
     if (relation <= 20.0f)
-        return ColorSystem::getColor(colorRed);
+        return ColorSystem::getColor(graphColorRed);
     if (relation >= 80.0f)
-        return ColorSystem::getColor(colorGreen);
+        return ColorSystem::getColor(graphColorGreen);
     for (const RelationBand& band : relationBands)
         if (relation <= band.to)
         {
@@ -248,7 +248,7 @@ Color UIRelationsMenu::relationColor(float relation)
             const float t = (relation - band.from) / (band.to - band.from);
             return Color{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
         }
-    return ColorSystem::getColor(colorGreen);
+    return ColorSystem::getColor(graphColorGreen);
 }
 
 bool UIRelationsMenu::isCovenantShown(int32_t covenantIndex) const
@@ -343,7 +343,7 @@ void UIRelationsMenu::drawRelationGraph()
     const std::vector<Line> lines = relationLines(anyTreaty);
     if (g_graphicsSystem)
         for (const Line& line : lines)
-            g_graphicsSystem->drawLine(line.from, line.to, line.width, toVector(line.color), line.stipple);
+            g_graphicsSystem->drawLine(line.from, line.to, line.width, graphToVector(line.color), line.stipple);
 
     for (int32_t i = 0; i < covenantCount && i < NodeCount; ++i)
     {
@@ -351,7 +351,7 @@ void UIRelationsMenu::drawRelationGraph()
             continue;
         CovenantNode& node = nodes[static_cast<size_t>(i)];
         const bool alive = isCovenantAlive(i);
-        ColorSystem::getColor(node.selected && alive ? colorWhite : colorGrey, node.icon->color);
+        ColorSystem::getColor(node.selected && alive ? graphColorWhite : graphColorGrey, node.icon->color);
         node.eliminatedText->setVisible(!alive);
         if (node.powerRank)
             node.powerRank->setVisible(alive);
@@ -362,7 +362,7 @@ void UIRelationsMenu::drawRelationGraph()
     if (!g_graphicsSystem || !g_uiSystem)
         return;
     const UISettings& settings = g_uiSystem->getSettings();
-    const Vector3 white = toVector(ColorSystem::getColor(colorWhite));
+    const Vector3 white = graphToVector(ColorSystem::getColor(graphColorWhite));
     g_graphicsSystem->drawLine(Vector2(80, 96), Vector2(160, 96), settings.relationLineWidth, white, stippleSolid);
     // A missing rel_simplify is reported by its reference, and the legend is drawn.
     const bool simplified = simplify.isReady() && simplify.getBool();

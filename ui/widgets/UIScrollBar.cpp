@@ -16,11 +16,11 @@
 namespace
 {
 // The request parameter of interface images.
-constexpr int32_t interfaceImageKind = 6;
+constexpr int32_t scrollBarInterfaceImageKind = 6;
 constexpr int32_t white = 0;
 constexpr int32_t grey = 4;
 
-Vector3 palette(int32_t index)
+Vector3 scrollBarPalette(int32_t index)
 {
     const Color colour = ColorSystem::getColor(index);
     return {colour.r, colour.g, colour.b};
@@ -50,7 +50,7 @@ UIScrollBar::UIScrollBar()
     };
     for (const auto& image : images)
         if (!image.name.empty())
-            assignShader(image.name, image.handle, interfaceImageKind);
+            assignShader(image.name, image.handle, scrollBarInterfaceImageKind);
 }
 
 // The handles let go of their images themselves (nothing once the resource manager is gone).
@@ -340,13 +340,13 @@ void UIScrollBar::draw()
     const Vector2 extent = getScaledSize();
     const float w = extent.x;
     const float h = extent.y;
-    const Vector3 plain = palette(white);
+    const Vector3 plain = scrollBarPalette(white);
     const auto image = [&](const ResourceHandle& shader, float x0, float y0, float x1, float y1, const Vector3& tint) {
         g_graphicsSystem->drawImage(shader, x0, y0, x1, y1, tint, 1.0f);
     };
     // The last arrow blinks while rows lie beyond the view.
     const bool atEnd = scrollPosition + visibleRows >= rowCount;
-    const Vector3 lastTint = atEnd || isBlinkOn(1.0f) ? plain : palette(grey);
+    const Vector3 lastTint = atEnd || isBlinkOn(1.0f) ? plain : scrollBarPalette(grey);
     if (vertical)
     {
         image(upTexture, at.x, at.y, at.x + buttonWidth, at.y + buttonHeight, plain);

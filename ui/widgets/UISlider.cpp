@@ -15,9 +15,9 @@
 namespace
 {
 // The request parameter of interface images.
-constexpr int32_t interfaceImageKind = 6;
+constexpr int32_t sliderInterfaceImageKind = 6;
 
-bool variableReady(const UserVarRef& variable)
+bool sliderVariableReady(const UserVarRef& variable)
 {
     return variable.get() && g_userVarSystem && g_userVarSystem->isSetUp();
 }
@@ -28,8 +28,8 @@ UISlider::UISlider()
     canClick = true;
     if (g_shaderSystem)
     {
-        assignShader("Textures/UI/slider_bar.tga", barTexture, interfaceImageKind);
-        assignShader("Textures/UI/slider_notch.tga", notchTexture, interfaceImageKind);
+        assignShader("Textures/UI/slider_bar.tga", barTexture, sliderInterfaceImageKind);
+        assignShader("Textures/UI/slider_notch.tga", notchTexture, sliderInterfaceImageKind);
     }
 }
 
@@ -53,7 +53,7 @@ bool UISlider::parseParm(const std::string& key, Tokenizer& tokenizer)
 Vector2 UISlider::getNotchPosition() const
 {
     float t = 0.5f;
-    if (variableReady(userVar) && minValue != maxValue)
+    if (sliderVariableReady(userVar) && minValue != maxValue)
         t = (userVar.getFloat() - minValue) / (maxValue - minValue);
     const Vector2 at = getScreenPosition(false);
     const Vector2 extent = getScaledSize();
@@ -66,7 +66,7 @@ void UISlider::setFromMouse(float x)
     const Vector2 extent = getScaledSize();
     float t = extent.x > 0.0f ? (x - at.x) / extent.x : 0.0f;
     t = std::clamp(t, 0.0f, 1.0f);
-    if (variableReady(userVar))
+    if (sliderVariableReady(userVar))
         userVar.setString(formatFixed(minValue + (maxValue - minValue) * t, 6));
 }
 

@@ -31,8 +31,8 @@
 namespace
 {
 // Palette indexes the widget writes itself.
-constexpr int32_t colorRed = 1;
-constexpr int32_t colorGreen = 2;
+constexpr int32_t valueColorRed = 1;
+constexpr int32_t valueColorGreen = 2;
 constexpr int32_t colorPop = 145;
 
 constexpr int32_t firstAttribute = CharacterStat::Strength;
@@ -47,7 +47,7 @@ PlayerClient* localPlayer()
     return g_clientSystem ? g_clientSystem->localPlayer : nullptr;
 }
 
-EntityBase* localPlayerEntity()
+EntityBase* valueLocalPlayerEntity()
 {
     return g_clientSystem ? g_clientSystem->getLocalPlayerEntity() : nullptr;
 }
@@ -227,7 +227,7 @@ int32_t UIStatValue::getLocalStat(int32_t index) const
     }
 
     // Kind Other, on the local player's entity.
-    const EntityBase* entity = localPlayerEntity();
+    const EntityBase* entity = valueLocalPlayerEntity();
     if (!entity)
         return 0;
     switch (index)
@@ -452,7 +452,7 @@ bool UIStatValue::isDecreased() const
         return false;
     if (kind == StatType::Other && stat == StatOtherIndex::MaxSpeed)
     {
-        const EntityBase* entity = localPlayerEntity();
+        const EntityBase* entity = valueLocalPlayerEntity();
         if (entity && entity->getMoveSpeed() < 100.0f)
             return true;
     }
@@ -502,6 +502,6 @@ std::string UIStatValue::textFromSource(int32_t id, int32_t intParam, const std:
     const int32_t cost = static_cast<int32_t>(
         std::floor(perPoint * static_cast<float>(player->getStat(base) - characterClass->getBaseAttribute(base))));
     const bool affordable = player->getStat(CharacterStat::Money) >= cost;
-    return "$$CostToDecrease$$:" + makeColorCode(affordable ? colorGreen : colorRed) +
+    return "$$CostToDecrease$$:" + makeColorCode(affordable ? valueColorGreen : valueColorRed) +
            formatString("\n  $$Money$$: %s", formatMoney(cost, false).c_str()) + makeColorCode(colorPop);
 }

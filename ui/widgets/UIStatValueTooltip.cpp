@@ -29,7 +29,7 @@
 
 namespace
 {
-constexpr int32_t baseAttributeOffset = CharacterStat::Strength - CharacterStat::BaseStrength;
+constexpr int32_t valueTooltipBaseAttributeOffset = CharacterStat::Strength - CharacterStat::BaseStrength;
 constexpr int32_t monsterDexterity = 1; // MonsterAttributes index of Dexterity
 
 // The regeneration line of a tooltip: which stats show one, its token and the player stat it
@@ -529,7 +529,7 @@ std::string UIStatValue::attributeTooltip(const CharacterClass& characterClass) 
 
     // The next skill this attribute's base value unlocks.
     const SkillListBase* skills = player->getSkillList();
-    const int32_t base = stat - baseAttributeOffset;
+    const int32_t base = stat - valueTooltipBaseAttributeOffset;
     IntArray stats(CharacterStat::Count);
     stats.set(base, player->getStat(base));
     const SkillBase* next = skills ? skills->findSkillNeedingStatPoints(stats, base) : nullptr;

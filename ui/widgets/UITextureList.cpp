@@ -23,17 +23,17 @@
 namespace
 {
 // Request parameters: interface images, and the textures of the list.
-constexpr int32_t interfaceImageKind = 6;
+constexpr int32_t textureListInterfaceImageKind = 6;
 constexpr int32_t listTextureKind = 1;
 // The size a model reports without bounds of its own.
 constexpr float defaultModelSize = 30.0f;
 
-bool variableReady(const UserVarRef& variable)
+bool textureListVariableReady(const UserVarRef& variable)
 {
     return variable.get() && g_userVarSystem && g_userVarSystem->isSetUp() && variable.isReady(false);
 }
 
-Vector3 paletteVector(int32_t index)
+Vector3 textureListPaletteVector(int32_t index)
 {
     const Color colour = ColorSystem::getColor(index);
     return {colour.r, colour.g, colour.b};
@@ -44,7 +44,7 @@ UITextureList::UITextureList()
 {
     canClick = true;
     if (g_shaderSystem)
-        assignShader("Textures/skillOutline.tga", outlineImage, interfaceImageKind);
+        assignShader("Textures/skillOutline.tga", outlineImage, textureListInterfaceImageKind);
 }
 
 // The handles let go of their resources themselves; the scroll bar belongs to the menu.
@@ -126,7 +126,7 @@ std::vector<std::string> UITextureList::listNames(const std::string& folder, boo
 void UITextureList::rebuild()
 {
     entries.clear();
-    subfolder = variableReady(userVar) ? userVar.getString() : std::string();
+    subfolder = textureListVariableReady(userVar) ? userVar.getString() : std::string();
     folder = (useModels ? "Models" : "Textures") + subfolder;
     if (!folder.empty() && folder.back() == '/')
         folder.pop_back();
@@ -195,7 +195,7 @@ int32_t UITextureList::hoveredRow() const
 void UITextureList::update(float seconds)
 {
     UIWidget::update(seconds);
-    const std::string current = variableReady(userVar) ? userVar.getString() : std::string();
+    const std::string current = textureListVariableReady(userVar) ? userVar.getString() : std::string();
     if (current != subfolder)
         rebuild();
     if (!highlightVar.get() || !g_userVarSystem || !g_userVarSystem->isSetUp())
@@ -213,9 +213,9 @@ void UITextureList::click(int32_t button, bool down, int32_t /*x*/, int32_t y)
     if (row < 0)
         return;
     const std::string name = entries[static_cast<size_t>(row)].handle.getName();
-    if (button == 0 && variableReady(textureVar))
+    if (button == 0 && textureListVariableReady(textureVar))
         textureVar.setString(name);
-    else if (button == 1 && variableReady(textureVarAlt))
+    else if (button == 1 && textureListVariableReady(textureVarAlt))
         textureVarAlt.setString(name);
 }
 
@@ -241,7 +241,7 @@ void UITextureList::draw()
     float x = at.x;
     if (useModels && g_uiSystem && g_uiSystem->isWidescreenCentered())
         x = (x - 320.0f) / widescreenFactor() + 320.0f;
-    const Vector3 white = paletteVector(0);
+    const Vector3 white = textureListPaletteVector(0);
     float y = at.y;
     for (int32_t row = firstRow(), last = lastRow(); row <= last; ++row, y += rowPitch())
     {
@@ -250,7 +250,7 @@ void UITextureList::draw()
         {
             g_graphicsSystem->drawModelPicture(x, y, elementWidth, elementHeight, entry.handle,
                                                directionToAngle(modelFacing), modelPictureScale(entry.handle));
-            g_graphicsSystem->drawText(entry.fileName, font, at.x, y, paletteVector(row == hovered ? 2 : 0), false,
+            g_graphicsSystem->drawText(entry.fileName, font, at.x, y, textureListPaletteVector(row == hovered ? 2 : 0), false,
                                        1.0f, 0.0f);
             continue;
         }

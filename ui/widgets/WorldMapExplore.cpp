@@ -25,7 +25,7 @@
 namespace
 {
 // The player's action code while it chooses a teleport destination.
-constexpr int32_t teleportChoiceAction = 14;
+constexpr int32_t exploreTeleportChoiceAction = 14;
 // The PlayerFlags bit that stops exploration.
 constexpr int32_t noExplorationFlag = 75;
 // Fully explored within this distance, nothing from the outer one on.
@@ -266,7 +266,7 @@ void WorldMap::update()
         {
             if (onStack)
                 g_uiSystem->popMenu(menu);
-            if (player && player->getActionCode() == teleportChoiceAction)
+            if (player && player->getActionCode() == exploreTeleportChoiceAction)
                 player->setTarget(nullptr, true);
             recentre = true;
             levelOffset = 0;

@@ -17,7 +17,7 @@ namespace
 // The version below which files carry no second seed.
 constexpr int32_t secondSeedVersion = 148;
 // Map icons are drawn with clamped, unmipped textures.
-constexpr int32_t blipTextureKind = 6;
+constexpr int32_t fileBlipTextureKind = 6;
 // Links a level of an unbuilt World may name in a file.
 constexpr int32_t maxLinksUnchecked = 256;
 
@@ -141,7 +141,7 @@ void WorldMap::readLevel(BitStream& stream, ExploredLevel& record, int32_t linkL
         {
             const std::string texture = object.entry->getString("BlipTexture");
             if (!texture.empty())
-                assignShader(texture, object.blipTexture, blipTextureKind);
+                assignShader(texture, object.blipTexture, fileBlipTextureKind);
             object.blipSize = object.entry->getFloat("BlipTextureSize", 0.0f);
         }
     }

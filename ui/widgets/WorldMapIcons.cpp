@@ -24,8 +24,8 @@
 namespace
 {
 // Palette entries (ColorType) of the icons.
-constexpr int32_t paletteWhite = 0;
-constexpr int32_t palettePlayer = 2;
+constexpr int32_t iconsPaletteWhite = 0;
+constexpr int32_t iconsPalettePlayer = 2;
 constexpr int32_t paletteNpcArea = 3;
 constexpr int32_t paletteConnection = 7;
 constexpr int32_t paletteGate = 8;
@@ -34,22 +34,22 @@ constexpr int32_t paletteGate = 8;
 constexpr int32_t firstVendorNpcType = 6;
 constexpr int32_t lastVendorNpcType = 9;
 constexpr int32_t plainNpcType = 13;
-constexpr int32_t blipTextureKind = 6;
+constexpr int32_t iconsBlipTextureKind = 6;
 
-Vector3 paletteColor(int32_t index)
+Vector3 iconsPaletteColor(int32_t index)
 {
     const Color color = ColorSystem::getColor(index);
     return {color.r, color.g, color.b};
 }
 
-MapBlip makeBlip(const WorldPosition& position, int32_t kind, int32_t palette, float size, std::string text,
+MapBlip iconsMakeBlip(const WorldPosition& position, int32_t kind, int32_t palette, float size, std::string text,
                  int32_t index)
 {
     MapBlip blip;
     blip.position = position;
     blip.position.wraps = true;
     blip.kind = kind;
-    blip.color = paletteColor(palette);
+    blip.color = iconsPaletteColor(palette);
     blip.size = size;
     blip.text = std::move(text);
     blip.index = index;
@@ -77,7 +77,7 @@ const ResourceHandle& entryBlipTexture(EntryIconCache& cache, const DatabaseEntr
     {
         const std::string name = entry->getString("BlipTexture");
         if (!name.empty())
-            assignShader(name, at->second, blipTextureKind);
+            assignShader(name, at->second, iconsBlipTextureKind);
     }
     return at->second;
 }
@@ -140,7 +140,7 @@ void WorldMap::addEntityIcon(std::vector<MapBlip>& out, const EntityClient& enti
 {
     const DatabaseEntry* entry = entity.getEntry();
     const ResourceHandle& texture = blipTextureOf(entry);
-    MapBlip blip = makeBlip(entity.position, kind, paletteWhite, 8.0f, entity.getTooltipText(true, true, true, false),
+    MapBlip blip = iconsMakeBlip(entity.position, kind, iconsPaletteWhite, 8.0f, entity.getTooltipText(true, true, true, false),
                             entity.entityNumber);
     if (texture.isSet())
     {
@@ -206,7 +206,7 @@ void WorldMap::addCovenantIcons(std::vector<MapBlip>& out) const
         std::string name;
         g_gameClient->getCovenantName(name, index);
         const int32_t color = covenant->getColor();
-        out.push_back(makeBlip(covenant->lifestonePosition, MapBlipCovenant, color >= 0 && color <= 154 ? color : 0,
+        out.push_back(iconsMakeBlip(covenant->lifestonePosition, MapBlipCovenant, color >= 0 && color <= 154 ? color : 0,
                                8.0f, formatString("%s $$WorldMapCovenantLocation$$", name.c_str()), index));
     }
 }
@@ -218,7 +218,7 @@ void WorldMap::addGateIcons(std::vector<MapBlip>& out) const
     {
         const WorldPosition bound = player->getBoundGatePosition();
         if (bound.zone != -1)
-            out.push_back(makeBlip(bound, MapBlipGate, paletteGate, 12.0f, "$$WorldMapPlayersGate$$", -1));
+            out.push_back(iconsMakeBlip(bound, MapBlipGate, paletteGate, 12.0f, "$$WorldMapPlayersGate$$", -1));
     }
     if (!g_world)
         return;
@@ -228,7 +228,7 @@ void WorldMap::addGateIcons(std::vector<MapBlip>& out) const
             const KnownGate& gate = gates->entry(i);
             if (!gate.activated)
                 continue;
-            MapBlip blip = makeBlip(getJumpGatePosition(gate.levelIndex), MapBlipGate, paletteWhite, 16.0f,
+            MapBlip blip = iconsMakeBlip(getJumpGatePosition(gate.levelIndex), MapBlipGate, iconsPaletteWhite, 16.0f,
                                     makeLocKey("JumpGate", "%s", g_world->getLevelDisplayName(gate.levelIndex).c_str()),
                                     i);
             blip.texture = kindTextures[8];
@@ -245,17 +245,17 @@ void WorldMap::addGateIcons(std::vector<MapBlip>& out) const
                 if (gate.zone == -1 || smoothedExplored(tile.x, tile.y, gate.zone) <= 0.25f)
                     continue;
                 const LevelLink& link = *level->getLink(i);
-                out.push_back(makeBlip(gate, linkGateKind(*level, link), paletteWhite, 12.0f, linkGateText(link),
+                out.push_back(iconsMakeBlip(gate, linkGateKind(*level, link), iconsPaletteWhite, 12.0f, linkGateText(link),
                                        isLevelKnown(link.target) ? link.target : -1));
             }
         }
     const std::vector<WorldPosition>& townGates = g_world->getTownLayout().townGatePositions;
     for (size_t i = 0; i < townGates.size(); ++i)
-        out.push_back(makeBlip(townGates[i], MapBlipTownGate, paletteGate, 8.0f, "$$WorldMapTownGate$$",
+        out.push_back(iconsMakeBlip(townGates[i], MapBlipTownGate, paletteGate, 8.0f, "$$WorldMapTownGate$$",
                                static_cast<int32_t>(i)));
     const WorldPosition& covenantGate = g_world->covenantGatePosition;
     if (covenantGate.x >= 0.0f && covenantGate.y >= 0.0f)
-        out.push_back(makeBlip(covenantGate, MapBlipTownGate, paletteGate, 8.0f, "$$CovenantGate$$", -1));
+        out.push_back(iconsMakeBlip(covenantGate, MapBlipTownGate, paletteGate, 8.0f, "$$CovenantGate$$", -1));
 }
 
 void WorldMap::addConnectionIcons(std::vector<MapBlip>& out) const
@@ -298,7 +298,7 @@ void WorldMap::addConnectionIcons(std::vector<MapBlip>& out) const
             }
             if (smoothedExplored(column, row, index) <= 0.5f)
                 continue;
-            out.push_back(makeBlip(point, MapBlipConnection, paletteConnection, 8.0f,
+            out.push_back(iconsMakeBlip(point, MapBlipConnection, paletteConnection, 8.0f,
                                    makeLocKey("WorldMapConnectionFromXToY", "%s %s",
                                               g_world->getLevelDisplayName(index).c_str(),
                                               g_world->getLevelDisplayName(neighbour).c_str()),
@@ -316,7 +316,7 @@ void WorldMap::addNpcAreaIcons(std::vector<MapBlip>& out) const
         if (type == plainNpcType || !g_world->hasNpcSlot(type))
             continue;
         const int32_t palette = type >= firstVendorNpcType && type <= lastVendorNpcType ? paletteGate : paletteNpcArea;
-        out.push_back(makeBlip(g_world->getNpcPosition(type), MapBlipEntity, palette, 8.0f,
+        out.push_back(iconsMakeBlip(g_world->getNpcPosition(type), MapBlipEntity, palette, 8.0f,
                                formatString("$$NpcType%s$$ $$WorldMapArea$$", npcTypeTable.valueName(type).c_str()),
                                -1));
     }
@@ -332,7 +332,7 @@ void WorldMap::addPlayerIcons(std::vector<MapBlip>& out) const
         const int32_t number = g_clientSystem->getSessionEntityNumber(place);
         if (number == -1 || (g_gameClient && g_gameClient->getEntityClient(number)))
             continue;
-        MapBlip blip = makeBlip(g_clientSystem->getPlayerPosition(place), MapBlipEntity, palettePlayer, 8.0f,
+        MapBlip blip = iconsMakeBlip(g_clientSystem->getPlayerPosition(place), MapBlipEntity, iconsPalettePlayer, 8.0f,
                                 g_clientSystem->getPlayerName(place), -1);
         blip.onTop = true;
         out.push_back(std::move(blip));
@@ -346,7 +346,7 @@ void WorldMap::addStoredObjectIcons(std::vector<MapBlip>& out) const
         return;
     for (const StoredMapObject& object : explored[static_cast<size_t>(shown)]->storedObjects)
     {
-        MapBlip blip = makeBlip(object.position, MapBlipStoredObject, paletteWhite,
+        MapBlip blip = iconsMakeBlip(object.position, MapBlipStoredObject, iconsPaletteWhite,
                                 object.blipSize != 0.0f ? object.blipSize : 8.0f, object.name, -1);
         blip.texture = object.blipTexture;
         out.push_back(std::move(blip));
@@ -364,7 +364,7 @@ void WorldMap::addWayPointIcons(std::vector<MapBlip>& out) const
         if (wayPoint.position.zone == -1)
             continue;
         const int32_t color = g_uiSystem ? g_uiSystem->getWayPointColor(wayPoint.colorSlot) : 0;
-        out.push_back(makeBlip(wayPoint.position, MapBlipWayPoint, color, 16.0f,
+        out.push_back(iconsMakeBlip(wayPoint.position, MapBlipWayPoint, color, 16.0f,
                                wayPointBlipText(wayPoint.name, static_cast<int32_t>(i)), -1));
     }
 }

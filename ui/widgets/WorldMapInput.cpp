@@ -12,7 +12,7 @@
 
 namespace
 {
-constexpr int32_t teleportChoiceAction = 14;
+constexpr int32_t inputTeleportChoiceAction = 14;
 // Pointer pixels per scroll step of a drag.
 constexpr float dragPixelsPerStep = 2.15f;
 
@@ -69,7 +69,7 @@ bool WorldMap::handleButton(int32_t button, bool pressed, int32_t x, int32_t y)
                                                                               : nullptr;
     PlayerClient* player = g_clientSystem ? g_clientSystem->localPlayer : nullptr;
     const int32_t viewLevel = g_clientSystem ? g_clientSystem->getViewPosition().zone : -1;
-    if (player && player->getActionCode() == teleportChoiceAction)
+    if (player && player->getActionCode() == inputTeleportChoiceAction)
     {
         if (!hovered || hovered->index == -1)
             return true;

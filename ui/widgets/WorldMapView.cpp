@@ -32,9 +32,9 @@ namespace
 {
 constexpr float squareSide = 256.0f;
 // Icons nearer the pointer than this (virtual pixels) are hovered.
-constexpr float hoverDistance = 10.0f;
+constexpr float viewHoverDistance = 10.0f;
 // Map icons and level images are clamped and not mipmapped.
-constexpr int32_t iconTextureKind = 6;
+constexpr int32_t viewIconTextureKind = 6;
 constexpr int32_t backgroundTextureKind = 7;
 // The scroll bars' rows per level of the grid (1536 / 16), and the rows a bar shows at once.
 constexpr int32_t scrollRowsPerLevel = 1536;
@@ -72,7 +72,7 @@ WorldPosition viewPosition()
     return g_clientSystem->localPlayer->getPosition();
 }
 
-PlayerClient* localPlayer()
+PlayerClient* viewLocalPlayer()
 {
     return g_clientSystem ? g_clientSystem->localPlayer : nullptr;
 }
@@ -177,14 +177,14 @@ bool WorldMap::isLevelKnownInGalaxy(int32_t level) const
         return false;
     if (isLevelKnown(level))
         return true;
-    const PlayerClient* player = localPlayer();
+    const PlayerClient* player = viewLocalPlayer();
     return (player && (player->hasQuestInLevel(level, true) || player->hasActivatedGate(level))) ||
            (g_gameClient && g_gameClient->hasAlliedPresence(level));
 }
 
 std::string WorldMap::galaxyLevelText(int32_t level) const
 {
-    const PlayerClient* player = localPlayer();
+    const PlayerClient* player = viewLocalPlayer();
     const std::string name = colouredLevelName(level);
     const std::string info = (player ? player->getLevelInfoText(level) : std::string()) + name;
     std::string text;
@@ -227,7 +227,7 @@ void WorldMap::updateScrollRanges()
 {
     if (!g_world)
         return;
-    const PlayerClient* player = localPlayer();
+    const PlayerClient* player = viewLocalPlayer();
     const int32_t depth = g_world->getLevelGridPosition(getShownLevel()).depth;
     int32_t maxColumn = 0;
     int32_t maxRow = 0;
@@ -305,7 +305,7 @@ void WorldMap::loadTextures()
     kindTextures[1] = g_graphicsSystem->getBuiltInShader(BuiltInShader::Plus);
     kindTextures[2] = g_graphicsSystem->getBuiltInShader(BuiltInShader::X);
     for (size_t i = 0; i < std::size(mapIconTextureNames); ++i)
-        assignShader(mapIconTextureNames[i], kindTextures[3 + i], iconTextureKind);
+        assignShader(mapIconTextureNames[i], kindTextures[3 + i], viewIconTextureKind);
     assignShader("Textures/Backgrounds/starfield01.tga", starfield, backgroundTextureKind);
     const std::string& keyFontName = g_uiSystem ? g_uiSystem->getSettings().worldMapKeyFontName : std::string();
     if (!keyFontName.empty() && g_resourceSystem)
@@ -339,7 +339,7 @@ int32_t WorldMap::uploadLevelImages()
         if (record->texture == -1)
         {
             record->texture = g_graphicsSystem->uploadTexture(record->image.data(), mapSide, mapSide, GL_RGBA, 1,
-                                                              iconTextureKind);
+                                                              viewIconTextureKind);
             record->imageChanged = false;
             ++sent;
         }
@@ -411,7 +411,7 @@ void WorldMap::updateHover(float pointerX, float pointerY)
             hoveredIcon = static_cast<int32_t>(i);
         }
     }
-    if (hoveredIcon == -1 || best >= hoverDistance)
+    if (hoveredIcon == -1 || best >= viewHoverDistance)
     {
         hoveredIcon = -1;
         return;
@@ -499,7 +499,7 @@ void WorldMap::drawNames()
 {
     const Vector3 white{1.0f, 1.0f, 1.0f};
     const ResourceHandle* levelFont = g_graphicsSystem->getCommonTexture(CommonDefaultFont);
-    const PlayerClient* player = localPlayer();
+    const PlayerClient* player = viewLocalPlayer();
     const Color questColor = ColorSystem::getColor(paletteQuestLevel);
     if (g_world && levelFont && showZoneNames.isReady(false) && showZoneNames.getBool())
         for (int32_t level = 0; level < g_world->getLevelCount(); ++level)
@@ -565,7 +565,7 @@ void WorldMap::drawGalaxy()
             nearest = level;
         }
     }
-    if (nearest != -1 && best < hoverDistance)
+    if (nearest != -1 && best < viewHoverDistance)
     {
         MapBlip blip;
         blip.kind = MapBlipGate;
@@ -597,7 +597,7 @@ void WorldMap::drawGalaxy()
     const bool blinkOff = !isBlinkOn(0.5f);
     const bool names = showStoredNames.isReady(false) && showStoredNames.getBool();
     const ResourceHandle* font = g_graphicsSystem->getCommonTexture(CommonSmallDefaultFont);
-    const PlayerClient* player = localPlayer();
+    const PlayerClient* player = viewLocalPlayer();
     for (int32_t level = 0; level < g_world->getLevelCount(); ++level)
     {
         if (!isLevelKnownInGalaxy(level))
