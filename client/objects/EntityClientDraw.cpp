@@ -640,7 +640,9 @@ void EntityClient::drawFloatingTexts()
     const float zoom = cameraZoom();
     Vector2 anchor = g_clientSystem->projectPosition(
         WorldPosition3D{position.zone, position.x, position.y, 0.0f, position.wraps});
-    anchor.y -= (modelScreenHeight + 32.0f) / zoom;
+    // The model's measured height is already its size on the screen at this zoom; only the gap
+    // above it scales.
+    anchor.y -= modelScreenHeight + 32.0f / zoom;
     const bool damageShown = userVarSet("ui_showDamageNumbers", true);
     const PlayerClient* player = localPlayer();
     const bool xpShown = userVarSet("ui_showXpNumbers", true) &&

@@ -10,6 +10,7 @@
 #include "ui/framework/UIServices.h"
 
 #include <algorithm>
+#include <array>
 
 namespace
 {
@@ -86,6 +87,52 @@ void GraphicsSystem::setProjection(float scale, bool clear, bool useFixedOffset)
 
 CameraFacts GraphicsSystem::getCameraFacts() const
 {
+    // The client asks for every corner of every entity it picks or labels, so the facts are kept
+    // while what they follow from stays the same: the renderer, the view position and the
+    // player's facing, the shake, the zoom and its limits, the view modes, the field of view, the
+    // perspective offsets, the viewport and the screen.
+    struct Kept
+    {
+        const GraphicsSystem* renderer = nullptr;
+        std::array<float, 27> inputs{};
+        CameraFacts facts;
+    };
+    static Kept kept;
+    const WorldPosition view = g_clientSystem ? g_clientSystem->getViewPosition() : WorldPosition{};
+    Vector2 facing;
+    if (var(RenderVar::FollowView).getBool() && view.zone >= 0 && g_clientSystem)
+        if (const EntityBase* player = g_clientSystem->getLocalPlayerEntity())
+            player->getFacingVector(facing);
+    const std::array<float, 27> inputs{static_cast<float>(view.zone),
+                                       view.x,
+                                       view.y,
+                                       facing.x,
+                                       facing.y,
+                                       shakeOffset.x,
+                                       shakeOffset.y,
+                                       shakeOffset.z,
+                                       zoom,
+                                       var(RenderVar::ZoomMin).getFloat(),
+                                       var(RenderVar::ZoomMax).getFloat(),
+                                       var(RenderVar::PerspectiveView).getBool() ? 1.0f : 0.0f,
+                                       var(RenderVar::FollowView).getBool() ? 1.0f : 0.0f,
+                                       var(RenderVar::OverheadView).getBool() ? 1.0f : 0.0f,
+                                       var(RenderVar::Fov).getFloat(),
+                                       closeCameraOffset.x,
+                                       closeCameraOffset.y,
+                                       closeCameraOffset.z,
+                                       farCameraOffset.x,
+                                       farCameraOffset.y,
+                                       farCameraOffset.z,
+                                       viewportX,
+                                       viewportY,
+                                       viewportWidth,
+                                       viewportHeight,
+                                       static_cast<float>(getScreenWidth()),
+                                       static_cast<float>(getScreenHeight())};
+    if (kept.renderer == this && kept.inputs == inputs)
+        return kept.facts;
+
     // The scene's camera as the next frame places it for the view position now, not whatever a
     // model preview or the world map last loaded: what is clicked on is what the scene draws.
     WorldPosition3D eye;
@@ -114,6 +161,9 @@ CameraFacts GraphicsSystem::getCameraFacts() const
     // both by this factor, the distance over the height (sqrt 2 for the default view's 45 degrees).
     const float distance = offset.length();
     facts.tilt = offset.z > 0.0f && distance > 0.0f ? distance / offset.z : 1.0f;
+    kept.renderer = this;
+    kept.inputs = inputs;
+    kept.facts = facts;
     return facts;
 }
 

@@ -422,3 +422,35 @@ TEST_F(EntityClientDrawTest, TagAxesFollowThePosedAttachPoints)
     g_rendererServices = &overlay;
 }
 }
+
+// Zoomed in, the measured height of the model is already its size on the screen: the floating
+// texts start that height plus the zoomed gap of 32 above the ground point, not the height zoomed
+// a second time.
+TEST_F(EntityClientDrawTest, FloatingTextsRiseFromTheDrawnModelsTopWhenZoomed)
+{
+    class ZoomedRenderer : public OverlayRenderer
+    {
+    public:
+        CameraFacts getCameraFacts() const override
+        {
+            CameraFacts facts;
+            facts.zoom = 0.4f;
+            return facts;
+        }
+        void drawOverlayText(const std::string&, int32_t, float, float y, int32_t, float) override
+        {
+            textTops.push_back(y);
+        }
+        std::vector<float> textTops;
+    } zoomed;
+    g_rendererServices = &zoomed;
+    EntityClient* stranger = addEntity(31);
+    stranger->position = {0, 0.0f, 0.0f, true};
+    stranger->modelScreenHeight = 50.0f;
+    stranger->floatingTexts.push_back({"25", 0.0f, CombatTextKind::Damage});
+    stranger->drawFloatingTexts();
+    g_rendererServices = &overlay;
+    ASSERT_EQ(zoomed.textTops.size(), 1u);
+    const float ground = client.projectPosition(WorldPosition3D{0, 0.0f, 0.0f, 0.0f, true}).y;
+    EXPECT_FLOAT_EQ(zoomed.textTops[0], ground - 50.0f - 32.0f / 0.4f);
+}
