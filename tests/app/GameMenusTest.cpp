@@ -59,8 +59,18 @@ TEST(GameMenusTest, BundledMenusFollowTheGame)
     EXPECT_EQ(shownWidget("StatusBar::Level")->text, "$$LevelAbrev$$ 7");
     const UIWidget* points = shownWidget("StatusBar::PointsWaiting");
     EXPECT_FALSE(points->isShown(false));
+    // Points to spend are spent where the player finds them: a plus beside each attribute on the
+    // pilot's sheet while attribute points wait, and a key for the skill screen.
+    const UIWidget* strengthUp = g_uiSystem->findWidgetByPath("Character::StrengthUp");
+    ASSERT_NE(strengthUp, nullptr);
+    EXPECT_EQ(strengthUp->commands, std::vector<std::string>{"ClientIncrementAttribute Strength"});
+    EXPECT_FALSE(strengthUp->isShown(false));
     pilot.stats[CharacterStat::AttributePointsLeft] = 3;
     EXPECT_TRUE(points->isShown(false));
+    EXPECT_TRUE(strengthUp->isShown(false));
+    const UIWidget* skillsKey = g_uiSystem->findWidgetByPath("StatusBar::SkillsKey");
+    ASSERT_NE(skillsKey, nullptr);
+    EXPECT_EQ(skillsKey->commands, std::vector<std::string>{"toggleMenu Skills"});
     EXPECT_FALSE(shownWidget("TargetPanel::Repair")->isShown(false)) << "no target";
     // The pilot's sheet: an attribute raised above its base in green, the level in its conversion.
     pilot.stats[CharacterStat::BaseStrength] = 12;
