@@ -134,24 +134,25 @@ def skip_template_heads(head):
     return head
 
 
+def past_brackets(head, i, opening, closing):
+    """The index just past the bracket that closes the one at head[i]."""
+    depth = 0
+    while i < len(head):
+        depth += {opening: 1, closing: -1}.get(head[i][0], 0)
+        i += 1
+        if depth == 0:
+            break
+    return i
+
+
 def skip_attributes(head):
     out, i = [], 0
     while i < len(head):
         if head[i][0] == "[" and i + 1 < len(head) and head[i + 1][0] == "[":
-            depth = 0
-            while i < len(head):
-                depth += {"[": 1, "]": -1}.get(head[i][0], 0)
-                i += 1
-                if depth == 0:
-                    break
+            i = past_brackets(head, i, "[", "]")
             continue
         if head[i][0] in ("alignas", "__attribute__") and i + 1 < len(head) and head[i + 1][0] == "(":
-            depth, i = 0, i + 1
-            while i < len(head):
-                depth += {"(": 1, ")": -1}.get(head[i][0], 0)
-                i += 1
-                if depth == 0:
-                    break
+            i = past_brackets(head, i + 1, "(", ")")
             continue
         out.append(head[i])
         i += 1

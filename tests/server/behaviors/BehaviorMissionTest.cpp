@@ -79,6 +79,19 @@ protected:
         return behavior;
     }
 
+    // A ship of korr's on the attack mission at (x, y) of level 2, with the behaviour that chooses
+    // the planet to strike.
+    std::unique_ptr<BehaviorAttackPlanet> attackShip(float x = 10.0f, float y = 10.0f)
+    {
+        ship = monster("MonsterBrute", 1, x, y);
+        ship->setCovenantIndex(korr->covenantIndex);
+        ship->shipMission = ShipMission::AttackPlanet;
+        auto attack = std::unique_ptr<BehaviorAttackPlanet>(
+            static_cast<BehaviorAttackPlanet*>(createBehavior(ActorBehavior::AttackPlanet).release()));
+        attack->owner = ship;
+        return attack;
+    }
+
     ActorCovenant* korr = new ActorCovenant();
     ActorCovenant* vash = new ActorCovenant();
     Actor* ownPlanet = nullptr;
@@ -157,12 +170,7 @@ TEST_F(BehaviorMissionTest, AnAttackShipAtWarFliesToTheEnemysPlanetAndAnnouncesI
     settings.onScreenDistance = 20.0f;
     game->setCovenantRelation(korr->covenantIndex, vash->covenantIndex, CovenantTreaty::War, true, nullptr);
     korr->notePlanet(theirPlanet, false);
-    ship = monster("MonsterBrute", 1, theirPlanet->position.x - 40.0f, theirPlanet->position.y);
-    ship->setCovenantIndex(korr->covenantIndex);
-    ship->shipMission = ShipMission::AttackPlanet;
-    auto attack = std::unique_ptr<BehaviorAttackPlanet>(
-        static_cast<BehaviorAttackPlanet*>(createBehavior(ActorBehavior::AttackPlanet).release()));
-    attack->owner = ship;
+    auto attack = attackShip(theirPlanet->position.x - 40.0f, theirPlanet->position.y);
     ASSERT_TRUE(attack->wantsToStart());
 
     attack->update(0.1f);
@@ -187,13 +195,8 @@ TEST_F(BehaviorMissionTest, AnAttackOnAPlanetThatIsGoneIsForgottenAndEnds)
     record->kind = vash->covenantIndex;
     korr->explorationTargets.push_back(std::move(record));
 
-    ship = monster("MonsterBrute", 1);
+    auto attack = attackShip();
     ship->setPosition(at(1, 25.0f, 30.0f));
-    ship->setCovenantIndex(korr->covenantIndex);
-    ship->shipMission = ShipMission::AttackPlanet;
-    auto attack = std::unique_ptr<BehaviorAttackPlanet>(
-        static_cast<BehaviorAttackPlanet*>(createBehavior(ActorBehavior::AttackPlanet).release()));
-    attack->owner = ship;
     ASSERT_TRUE(attack->wantsToStart());
     attack->update(0.1f);
     EXPECT_TRUE(attack->finished);
