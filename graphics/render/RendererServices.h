@@ -23,7 +23,8 @@
 // What picking and projection read of the renderer's camera: the camera mode, the zoom factor,
 // the screen in pixels, the perspective camera's matrices (column-major, as GL loads them; the
 // projection built for zoom 1), viewport and eye, and the flat view's tilt factor (the camera's
-// ground distance over its height).
+// distance from the point it looks at over its height above it: a world unit's height shows on the
+// screen at 1 / tilt of its length).
 struct CameraFacts
 {
     bool perspective = false;
