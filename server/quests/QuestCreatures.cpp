@@ -61,12 +61,14 @@ bool isOpenMaster(const Quest& q)
 // The highest rarity a quest's creature may roll to, unless its quest says otherwise.
 constexpr int32_t MostQuestsRarity = MonsterRarity::Boss;
 
-// An incoming object's creature keeps Normal rarity; null without a type.
-Actor* spawnNormalQuestCreature(const MonsterType* type, int32_t levelIndex, int32_t& block, int32_t monsterLevel)
+// A quest's creature of the type, its rarity rolled at most to highestRarity (Normal for an
+// incoming object, VeryRare for a monster's quest giver); null without a type.
+Actor* spawnQuestCreatureUpTo(const MonsterType* type, int32_t levelIndex, int32_t& block, int32_t monsterLevel,
+                              int32_t highestRarity)
 {
     if (!type || !g_game)
         return nullptr;
-    Actor* actor = g_game->spawnMonsterOnLevel(type->getEntry(), levelIndex, block, monsterLevel, MonsterRarity::Normal);
+    Actor* actor = g_game->spawnMonsterOnLevel(type->getEntry(), levelIndex, block, monsterLevel, highestRarity);
     Quest::prepareQuestMonster(actor, false);
     return actor;
 }
@@ -74,11 +76,7 @@ Actor* spawnNormalQuestCreature(const MonsterType* type, int32_t levelIndex, int
 
 Actor* Quest::spawnQuestCreature(const MonsterType* type, int32_t levelIndex, int32_t& block, int32_t monsterLevel)
 {
-    if (!type || !g_game)
-        return nullptr;
-    Actor* actor = g_game->spawnMonsterOnLevel(type->getEntry(), levelIndex, block, monsterLevel, MostQuestsRarity);
-    prepareQuestMonster(actor, false);
-    return actor;
+    return spawnQuestCreatureUpTo(type, levelIndex, block, monsterLevel, MostQuestsRarity);
 }
 
 Actor* Quest::spawnQuestNpcOfKind(const std::string& kind, int32_t nameSlot)
@@ -190,7 +188,8 @@ void Quest::generateCreatureContent(bool restoring, const Quest* parent, Entity*
         if (!restoring)
         {
             int32_t block = -1;
-            secondaryEntity.assign(spawnNormalQuestCreature(monsterType, targetLevel, block, level));
+            secondaryEntity.assign(
+                spawnQuestCreatureUpTo(monsterType, targetLevel, block, level, MonsterRarity::Normal));
             if (!getSecondaryEntity())
             {
                 aborted = true;
@@ -201,7 +200,8 @@ void Quest::generateCreatureContent(bool restoring, const Quest* parent, Entity*
         {
             Actor* found = findActorOfType(monsterType, targetLevel);
             int32_t block = -1;
-            secondaryEntity.assign(found ? found : spawnNormalQuestCreature(monsterType, targetLevel, block, level));
+            secondaryEntity.assign(
+                found ? found : spawnQuestCreatureUpTo(monsterType, targetLevel, block, level, MonsterRarity::Normal));
         }
         auto* object = dynamic_cast<Actor*>(getSecondaryEntity());
         if (!object)
@@ -434,12 +434,8 @@ void Quest::generateCreatureContent(bool restoring, const Quest* parent, Entity*
             const int32_t monsterLevel =
                 targetLevel >= 0 && g_worldServices ? g_worldServices->getLevelMonsterLevel(targetLevel) : level;
             int32_t block = -1;
-            // The giver rolls its rarity at most to VeryRare.
-            Actor* made = giver ? g_game->spawnMonsterOnLevel(giver->getEntry(), targetLevel, block, monsterLevel,
-                                                               MonsterRarity::VeryRare)
-                                : nullptr;
-            prepareQuestMonster(made, false);
-            primaryEntity.assign(made);
+            primaryEntity.assign(
+                spawnQuestCreatureUpTo(giver, targetLevel, block, monsterLevel, MonsterRarity::VeryRare));
             if (!getPrimaryEntity())
             {
                 aborted = true;
