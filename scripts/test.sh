@@ -29,6 +29,27 @@ debug_info=-DCMAKE_CXX_FLAGS_DEBUG=-g1
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTE_SANITIZE=ON -DTE_TESTS=ON "$debug_info" >/dev/null
 cmake --build "$build" -j "$jobs"
 
+# When a run fails, its end says what failed: each failing test's own lines and every sanitizer
+# report, from the last ctest log of the build (a shard's whole output can run to thousands of
+# lines, and a failure in its middle is easily lost).
+started=$(mktemp)
+summarize_failures() {
+  local status=$?
+  local log
+  for log in "$build/Testing/Temporary/LastTest.log" "$tsan_build/Testing/Temporary/LastTest.log"; do
+    [[ $status -ne 0 && -f "$log" && "$log" -nt "$started" ]] || continue
+    echo
+    echo "=== What failed, from $log ==="
+    grep -a -E -A8 ': Failure$|ERROR: (Address|Leak|Thread)Sanitizer|WARNING: ThreadSanitizer|runtime error:' "$log" \
+      | head -n 150 || true
+    grep -a -E '^\[  FAILED  \]' "$log" | sort -u | head -n 60 || true
+    awk '/^[0-9]+\/[0-9]+ Testing: / { name = $3 } /^Test Failed/ { print "failed: " name }' "$log" || true
+  done
+  rm -f "$started"
+  return $status
+}
+trap summarize_failures EXIT
+
 export ALSOFT_DRIVERS=null
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
