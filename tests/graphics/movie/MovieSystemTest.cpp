@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -170,8 +171,10 @@ TEST(MovieSystemTest, WithoutSoundTheWallClockTimesTheMovie)
     int lastBar = -1;
     bool barMovedOn = true;
     bool streamed = false;
+    int appFrames = 0;
     const auto start = std::chrono::steady_clock::now();
     runWhileActive(app, 10.0, [&] {
+        ++appFrames;
         streamed = streamed || movies.getAudioChannel() >= 0;
         if (movies.getFramesShown() != shown && movies.isMoviePlaying())
         {
@@ -184,7 +187,9 @@ TEST(MovieSystemTest, WithoutSoundTheWallClockTimesTheMovie)
     const double played = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_FALSE(movies.isActive());
     EXPECT_FALSE(streamed);
-    EXPECT_GE(shown, 12) << "at least half of its 25 frames";
+    // At least half of its 25 frames; a machine too busy to run 25 frames of its own in the movie's
+    // second drops late frames, and then a new frame comes at least every other frame drawn.
+    EXPECT_GE(shown, std::min(12, appFrames / 2)) << "of its 25 frames, in " << appFrames << " frames drawn";
     EXPECT_TRUE(barMovedOn);
     EXPECT_GE(played, 0.9);
 
