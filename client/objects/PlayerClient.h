@@ -87,12 +87,14 @@ public:
     virtual WorldPosition getPosition() const { return position; }
     virtual bool isInRaid() const { return false; }
 
-    // What the item and skill slots ask of the player, neutral until the mirror holds a
-    // character: the entity it interacts with (a vendor, a stash ...; the hovered one with the
-    // flag), the seconds left of an item timer, whether the bag window of a container place is
-    // shown, whether an item beats what it wears (by price when asked), the ready hints of slot
-    // widgets (kept only while ui_showUseHints is on), its hull and its skills.
-    virtual EntityBase* getInteractionEntity(bool /*withHovered*/) const { return nullptr; }
+    // What the item and skill slots ask of the player: the entity it interacts with (its target: a
+    // vendor, a stash, an enemy ...) while that one lives (an object without health never dies);
+    // with the flag the entity under the pointer stands in when there is no such target.
+    virtual EntityBase* getInteractionEntity(bool withHovered) const; // PlayerClientTarget.cpp
+    // Neutral until the mirror holds a character: the seconds left of an item timer, whether the
+    // bag window of a container place is shown, whether an item beats what it wears (by price when
+    // asked), the ready hints of slot widgets (kept only while ui_showUseHints is on), its hull and
+    // its skills.
     virtual float getItemTimerLeft(int32_t timer) const;
     virtual void addUseHint(SafeClass* widget);
     virtual void removeUseHint(SafeClass* widget);

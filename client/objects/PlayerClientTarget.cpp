@@ -121,6 +121,15 @@ int32_t PlayerClient::getTargetNumber() const
     return selected ? selected->entityNumber : -1;
 }
 
+EntityBase* PlayerClient::getInteractionEntity(bool withHovered) const
+{
+    if (EntityClient* selected = getTarget(); selected && !selected->isDead())
+        return selected;
+    if (EntityClient* hovered = withHovered ? getHoverEntity() : nullptr; hovered && !hovered->isDead())
+        return hovered;
+    return nullptr;
+}
+
 void PlayerClient::setTarget(EntityBase* entity, bool cancelAction)
 {
     if (entity == target.getAs<EntityBase>())

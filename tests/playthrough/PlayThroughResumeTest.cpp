@@ -267,25 +267,6 @@ std::vector<Listed> listEntities(GameDriver& game, const std::vector<int>& numbe
     return listed;
 }
 
-// Every entity of the sector: the numbers are listed a block at a time until a block holds none
-// (the numbers in use run together: a freed one is given again first).
-std::vector<Listed> listSector(GameDriver& game)
-{
-    constexpr int Block = 30;
-    std::vector<Listed> all;
-    for (int first = 0; first < 4000; first += Block)
-    {
-        std::vector<int> numbers;
-        for (int number = first; number < first + Block; ++number)
-            numbers.push_back(number);
-        const std::vector<Listed> block = listEntities(game, numbers);
-        if (block.empty())
-            break;
-        all.insert(all.end(), block.begin(), block.end());
-    }
-    return all;
-}
-
 const Listed* findNumber(const std::vector<Listed>& list, int number)
 {
     for (const Listed& entity : list)
@@ -313,38 +294,6 @@ bool inTheTown(const Listed& entity)
     return playThroughResumeDistance(entity, TownCentre) < 30.0f;
 }
 
-// A computer's ship beside a planet beyond the town, made while the game played: a covenant's
-// planet launches its guards, attack ships and colony ships where it stands, and they keep near it
-// or fly from there. The sector's own things, the covenants' starting ships among them, were made
-// with the world, before the captain came, so everything numbered after the captain is newer; and a
-// freed number is given again once it has rested, so a number that held no creature in the first
-// listing and holds a ship now holds a new one.
-struct Launch
-{
-    Listed ship;
-    Listed planet;
-};
-
-std::vector<Launch> launchedShips(const std::vector<Listed>& first, const std::vector<Listed>& listed, int captain)
-{
-    std::vector<Launch> launches;
-    for (const Listed& ship : listed)
-    {
-        if (!ship.actor || ship.zone < 0 || isPlanet(ship) || inTheTown(ship))
-            continue;
-        const Listed* before = findNumber(first, ship.number);
-        if (ship.number <= captain && before && before->actor)
-            continue;
-        for (const Listed& planet : listed)
-            if (isPlanet(planet) && !inTheTown(planet) && playThroughResumeDistance(ship, planet) < 10.0f)
-            {
-                launches.push_back({ship, planet});
-                break;
-            }
-    }
-    return launches;
-}
-
 double secondsSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -358,74 +307,6 @@ std::vector<int> numbersOf(const std::vector<Listed>& list)
     return numbers;
 }
 
-// The captain's ship is the thing with a hull about the town that the thruster key moves; -1 when
-// none moved. The ship is stopped again.
-int findCaptain(GameDriver& game, const std::vector<Listed>& listed)
-{
-    std::vector<Listed> hulls;
-    for (const Listed& entity : listed)
-        if (!entity.actor && entity.health > 0 && entity.zone == 0 && inTheTown(entity))
-            hulls.push_back(entity);
-    game.key("w", 2000);
-    game.key("s");
-    GameDriver::pause(1000);
-    int captain = -1;
-    for (const Listed& moved : listEntities(game, numbersOf(hulls)))
-        if (const Listed* before = findNumber(hulls, moved.number); before && playThroughResumeDistance(*before, moved) > 3.0f)
-            captain = moved.number;
-    return captain;
-}
-}
-
-// The rival covenants at work in the first minutes, read through the host's console while the
-// player's ship holds still: the sector is listed as it comes up and again while the game plays
-// on, until a computer covenant's planet has launched a ship (each planet's turn comes every half
-// minute, and a guard is its first wish).
-// Run by hand (--gtest_also_run_disabled_tests): each listing of the sector is a round trip per
-// line through the console, so the case takes six to ten minutes, more than the test run's budget
-// for one case. The covenant meeting the captain (below) shows a covenant at work within two.
-TEST(PlayThroughResumeTest, DISABLED_AComputerCovenantLaunchesAShipWithinMinutes)
-{
-    testing_support::TempFolder home("playthrough-rivals");
-    GameDriver game("rivals", home.path(), playthrough::playerConfig());
-
-    playthrough::startToTheOpeningMenu(game);
-    ASSERT_FALSE(HasFatalFailure());
-    playthrough::startChartedSector(game, "Tamsin Roe", "FreeReach");
-    ASSERT_FALSE(HasFatalFailure());
-    Picture sector;
-    playthrough::enterTheSector(game, "", sector);
-    ASSERT_FALSE(HasFatalFailure());
-    game.key("s");
-
-    const auto entered = std::chrono::steady_clock::now();
-    const std::vector<Listed> atStart = listSector(game);
-    std::printf("%zu entities listed in %.0f s\n", atStart.size(), secondsSince(entered));
-    std::fflush(stdout);
-    ASSERT_GT(atStart.size(), 20u) << "the host listed no sector";
-    const int captain = findCaptain(game, atStart);
-    ASSERT_NE(captain, -1) << "no ship flew while the thruster key was held";
-
-    std::vector<Launch> launches = launchedShips(atStart, atStart, captain);
-    for (int round = 0; round < 4 && launches.empty(); ++round)
-    {
-        GameDriver::pause(20000);
-        const std::vector<Listed> now = listSector(game);
-        launches = launchedShips(atStart, now, captain);
-        std::printf("%.0f s in the sector: %zu entities, %zu ships launched\n", secondsSince(entered), now.size(),
-                    launches.size());
-        std::fflush(stdout);
-    }
-    game.savePicture("rivals-launched");
-    EXPECT_FALSE(launches.empty()) << "no computer covenant launched a ship in " << secondsSince(entered) << " s";
-    for (const Launch& launch : launches)
-        std::printf("ship %d (%s) launched in system %d at %.1f %.1f, beside planet %d at %.1f %.1f\n",
-                    launch.ship.number, launch.ship.behaviour.c_str(), launch.ship.zone,
-                    static_cast<double>(launch.ship.x), static_cast<double>(launch.ship.y), launch.planet.number,
-                    static_cast<double>(launch.planet.x), static_cast<double>(launch.planet.y));
-
-    EXPECT_EQ(game.stop(), 0);
-    EXPECT_EQ(playthrough::complaints(game.logText()), std::vector<std::string>());
 }
 
 namespace
@@ -565,5 +446,155 @@ TEST(PlayThroughResumeTest, AComputerCovenantMeetsTheCaptainAndTheShipsLogTellsI
     EXPECT_FALSE(acts.empty()) << "no computer covenant's act in the ship's log:\n" << log;
     for (const std::string& line : acts)
         std::printf("covenant act: %s\n", line.c_str());
+    EXPECT_EQ(playthrough::complaints(game.logText()), std::vector<std::string>());
+}
+
+namespace
+{
+// A computer's ship beside a planet beyond the town: a covenant's planet launches its guards where
+// it stands, and they keep near it.
+struct Launch
+{
+    Listed ship;
+    Listed planet;
+};
+
+std::vector<Launch> launchedShips(const std::vector<Listed>& listed, const std::vector<Listed>& planets)
+{
+    std::vector<Launch> launches;
+    for (const Listed& ship : listed)
+    {
+        if (!ship.actor || ship.zone < 0 || isPlanet(ship) || inTheTown(ship))
+            continue;
+        for (const Listed& planet : planets)
+            if (playThroughResumeDistance(ship, planet) < 10.0f)
+            {
+                launches.push_back({ship, planet});
+                break;
+            }
+    }
+    return launches;
+}
+
+// The numbers a new thing of the sector takes: the game gives the lowest free number (once it has
+// rested a second), so whatever is made next, a launched ship among them, takes one of the lowest
+// numbers that were free when last listed, or one freed since among those watched. The watch holds
+// every number that was free at some listing; more free numbers are looked for upward from the
+// last one listed while fewer than Wanted of them are free.
+class NewNumbers
+{
+public:
+    static constexpr size_t Wanted = 6;
+
+    NewNumbers(const std::vector<int>& freeBelow, int next) : watched(freeBelow), next(next) {}
+
+    // Lists the watched numbers, finds more free ones while too few are, and answers what the
+    // numbers listed hold now.
+    std::vector<Listed> look(GameDriver& game)
+    {
+        std::vector<Listed> held = listEntities(game, watched);
+        size_t free = watched.size() - held.size();
+        while (free < Wanted && next < 4000)
+        {
+            std::vector<int> block;
+            for (int number = next; number < next + 10; ++number)
+                block.push_back(number);
+            next += 10;
+            const std::vector<Listed> listed = listEntities(game, block);
+            for (const int number : block)
+                if (!findNumber(listed, number))
+                {
+                    watched.push_back(number);
+                    ++free;
+                }
+            // Whatever holds a number above the captain's came after it.
+            held.insert(held.end(), listed.begin(), listed.end());
+        }
+        return held;
+    }
+
+    size_t count() const { return watched.size(); }
+
+private:
+    std::vector<int> watched;
+    int next;
+};
+}
+
+// The rival covenants at work in the first minutes, read through the host's console while the
+// player's ship holds still. The sector's own things, its planets among them, were made with the
+// world before the captain came and hold the numbers below the captain's. A thing made since takes
+// the lowest free number, so the numbers that stood free are listed again and again while the game
+// plays on, until a computer covenant's planet has launched a ship beside it (each planet's turn
+// comes every half minute, and a guard is its first wish).
+// Run by hand (--gtest_also_run_disabled_tests): in the charted sector no computer covenant keeps
+// a launched ship in the first ten minutes; the lowest free numbers hold no new creature anywhere
+// in the sector in that time. A planet's turn builds its ship before it asks the price and takes
+// it back within the turn when the planet's minerals do not pay for it, so nothing stays to be
+// seen. The case watches for ten minutes, well beyond the test run's budget for one case; the
+// covenant meeting the captain (above) shows a covenant at work within two.
+TEST(PlayThroughResumeTest, DISABLED_AComputerCovenantLaunchesAShipWithinMinutes)
+{
+    testing_support::TempFolder home("playthrough-rivals");
+    GameDriver game("rivals", home.path(), playthrough::playerConfig());
+
+    playthrough::startToTheOpeningMenu(game);
+    ASSERT_FALSE(HasFatalFailure());
+    playthrough::startChartedSector(game, "Tamsin Roe", "FreeReach");
+    ASSERT_FALSE(HasFatalFailure());
+    Picture sector;
+    playthrough::enterTheSector(game, "", sector);
+    ASSERT_FALSE(HasFatalFailure());
+    game.key("s");
+    const auto entered = std::chrono::steady_clock::now();
+
+    const std::vector<Listed> candidates =
+        listEntities(game, std::vector<int>(std::begin(CaptainCandidates), std::end(CaptainCandidates)));
+    std::vector<Listed> moved;
+    const Listed* thrust = thrusted(game, candidates, moved);
+    ASSERT_NE(thrust, nullptr) << "no ship flew while the thruster key was held";
+    const int captain = thrust->number;
+
+    std::vector<int> below(static_cast<size_t>(captain));
+    for (int i = 0; i < captain; ++i)
+        below[static_cast<size_t>(i)] = i;
+    const std::vector<Listed> world = listEntities(game, below);
+    std::vector<int> freeBelow;
+    for (const int number : below)
+        if (!findNumber(world, number))
+            freeBelow.push_back(number);
+    std::vector<Listed> planets;
+    for (const Listed& entity : world)
+        if (isPlanet(entity) && !inTheTown(entity))
+            planets.push_back(entity);
+    std::printf("%zu things below the captain (%d), %zu free, %zu planets beyond the town, listed in %.0f s\n",
+                world.size(), captain, freeBelow.size(), planets.size(), secondsSince(entered));
+    std::fflush(stdout);
+    ASSERT_FALSE(planets.empty()) << "no planet beyond the town among the sector's things";
+
+    NewNumbers numbers(freeBelow, captain + 1);
+    std::vector<Launch> launches;
+    while (launches.empty() && secondsSince(entered) < 600.0)
+    {
+        const std::vector<Listed> held = numbers.look(game);
+        launches = launchedShips(held, planets);
+        std::printf("%.0f s in the sector: %zu things listed, %zu numbers watched, %zu ships launched\n",
+                    secondsSince(entered), held.size(), numbers.count(), launches.size());
+        for (const Listed& entity : held)
+            if (entity.actor)
+                std::printf("  creature %d: system %d at %.1f %.1f, %s\n", entity.number, entity.zone,
+                            static_cast<double>(entity.x), static_cast<double>(entity.y), entity.behaviour.c_str());
+        std::fflush(stdout);
+        GameDriver::pause(3000);
+    }
+    game.savePicture("rivals-launched");
+    EXPECT_FALSE(launches.empty()) << "no computer covenant launched a ship in " << secondsSince(entered) << " s";
+    for (const Launch& launch : launches)
+        std::printf("ship %d (%s) launched in system %d at %.1f %.1f, beside planet %d at %.1f %.1f\n",
+                    launch.ship.number, launch.ship.behaviour.c_str(), launch.ship.zone,
+                    static_cast<double>(launch.ship.x), static_cast<double>(launch.ship.y), launch.planet.number,
+                    static_cast<double>(launch.planet.x), static_cast<double>(launch.planet.y));
+
+    EXPECT_EQ(game.stop(), 0);
     EXPECT_EQ(playthrough::complaints(game.logText()), std::vector<std::string>());
 }

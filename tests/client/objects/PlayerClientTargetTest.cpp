@@ -285,6 +285,39 @@ TEST_F(PlayerClientTargetTest, AUseSlotsKeyUsesItsSkillOnTheEntityUnderThePointe
     EXPECT_EQ(queued(), std::vector<std::string>{line});
 }
 
+// The entity the player interacts with, which the skill keys aim at and whose bags the stash
+// slots show: its target while that lives (an object without health, a stash, never dies); the
+// entity under the pointer stands in only when asked for and there is no such target; a target
+// that died or was removed is none.
+TEST_F(PlayerClientTargetTest, TheInteractionEntityIsTheLivingTargetOrWhenAskedTheHoveredOne)
+{
+    ClickedEntity* enemy = mirror(4, "Raider", 15.0f, 10.0f, 2);
+    ClickedEntity* stash = mirror(5, "Trader", 12.0f, 10.0f, 10);
+    stash->maxHealth = 0;
+    stash->health = 0;
+    ClickedEntity* hovered = mirror(6, "Trader", 20.0f, 10.0f, 22);
+    EXPECT_EQ(player->getInteractionEntity(false), nullptr) << "no target";
+    EXPECT_EQ(player->getInteractionEntity(true), nullptr) << "nothing under the pointer either";
+
+    player->hoverEntity = hovered;
+    EXPECT_EQ(player->getInteractionEntity(false), nullptr) << "the hovered one only when asked";
+    EXPECT_EQ(player->getInteractionEntity(true), hovered);
+
+    player->setTarget(enemy, false);
+    EXPECT_EQ(player->getInteractionEntity(false), enemy);
+    EXPECT_EQ(player->getInteractionEntity(true), enemy) << "the target comes before the hovered one";
+    enemy->health = 0;
+    EXPECT_EQ(player->getInteractionEntity(false), nullptr) << "a dead target";
+    EXPECT_EQ(player->getInteractionEntity(true), hovered);
+    hovered->health = 0;
+    EXPECT_EQ(player->getInteractionEntity(true), nullptr) << "a dead hovered one";
+
+    player->setTarget(stash, false);
+    EXPECT_EQ(player->getInteractionEntity(false), stash) << "an object without health is no dead one";
+    gameClient.entities[5].reset();
+    EXPECT_EQ(player->getInteractionEntity(false), nullptr) << "a removed target";
+}
+
 // A click on empty ground moves the ship only with ui_allowBasicMouseMove set.
 TEST_F(PlayerClientTargetTest, GroundClickMovesOnlyWithBasicMouseMove)
 {
