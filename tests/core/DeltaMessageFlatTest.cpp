@@ -269,6 +269,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ShapeCase{"unchanged", creature(340, 9001, 3), creature(340, 9001, 3)},
         ShapeCase{"root value", creature(340, 9001, 3), creature(339, 9001, 3)},
+        // The only change is the root's last value, after the unchanged children: its flag sits
+        // past their runs.
+        ShapeCase{"root value after the children", creature(340, 9001, 3),
+                  {value(4711), Node{Node::ReliableInt, 340}, Node{Node::Text, 0}, nested({value(9000), value(9001), value(9002)}),
+                   elements({{value(12), Node{Node::Float, 5}}, {value(13), Node{Node::Float, 5}}, {value(14), Node{Node::Float, 5}}}),
+                   value(8)}},
         ShapeCase{"nested value", creature(340, 9001, 3), creature(340, 77, 3)},
         ShapeCase{"element value", creature(340, 9001, 3),
                   {value(4711), Node{Node::ReliableInt, 340}, Node{Node::Text, 0}, nested({value(9000), value(9001), value(9002)}),
