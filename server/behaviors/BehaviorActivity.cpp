@@ -364,7 +364,10 @@ void BehaviorActivity::restartContinueTimer()
 
 void BehaviorActivity::update(float /*dt*/)
 {
-    // 1. Nothing to do, or a partner gone.
+    // 1. Nothing to do, or a partner gone. A pastime that ended at its start (it cannot be done)
+    // is not performed in the tick it started in.
+    if (finished)
+        return;
     if (!owner || !activity || lostPartner())
     {
         finished = true;

@@ -1,9 +1,11 @@
 // A town NPC's pastimes: the happiness thresholds that give its start chance, the choice of an
 // activity by weight, the partner weights of money, regard and closeness, and the walk to the
-// partner with its arrival and its give-up after ten failed path searches.
+// partner with its arrival and its give-up after ten failed path searches; a pastime that cannot
+// be done ends in the tick it starts without being performed.
 #include "core/Database.h"
 #include "definitions/Activity.h"
 #include "server/behaviors/BehaviorActivity.h"
+#include "server/covenants/TownReputation.h"
 #include "tests/server/game/TownFixture.h"
 
 #include <gtest/gtest.h>
@@ -209,4 +211,57 @@ TEST_F(BehaviorActivityTest, TheWalkArrivesBelowAHundredAndGivesUpAfterTenFailur
     game->deleteEntity(woman, true);
     activity.update(0.1f);
     EXPECT_TRUE(activity.finished);
+}
+
+TEST_F(BehaviorActivityTest, APastimeThatCannotBeDoneEndsWithoutBeingPerformed)
+{
+    // A pickpocketing aimed at the trader, refused to a happily married NPC and to a thief whose
+    // victim has no money; when it is performed the thief thinks better of its victim.
+    load("ActivityPickpocket\n{\n\tType Activity\n\tMinHappiness -100\n\tMaxHappiness 100\n"
+         "\tMaxMoneyMult 1000\n\tUseWeight 1\n\tNeedNpcType VendorBasic\n\tSteal 1\n\tStealSuccessChance 0\n"
+         "\tRequiresNoHappyMarriage 1\n\tReputationChange 5\n}\n");
+    settings.minReputationForHappyMarriage = 60.0f;
+    struct Case
+    {
+        const char* what;
+        bool happilyMarried;
+        int32_t victimMoney;
+        bool performed;
+    };
+    for (const Case& c : {Case{"happily married", true, 100, false}, Case{"an empty purse", false, 0, false},
+                          Case{"possible", false, 100, true}})
+    {
+        TownNpc* man = townNpc(TownSlot::Man, "NpcTownsman");
+        TownNpc* woman = townNpc(TownSlot::Woman, "NpcTownswoman");
+        TownNpc* trader = townNpc(TownSlot::Trader, "NpcTrader");
+        man->setHappiness(0);
+        trader->setStat(CharacterStat::Money, c.victimMoney);
+        if (c.happilyMarried)
+        {
+            ASSERT_TRUE(marryNpcs(man, woman, false));
+            man->findReputationRecord(woman, false)->value = 80.0f;
+        }
+        // The pastime is the NPC's only behaviour and wants to start at once.
+        auto pastime = std::make_unique<BehaviorActivity>();
+        pastime->owner = man;
+        pastime->minHappyLevel = {-100};
+        pastime->happyActivityChance = {1.0f};
+        BehaviorActivity& activity = *pastime;
+        man->behaviors.clear();
+        man->currentBehavior = nullptr;
+        man->behaviors.push_back(std::move(pastime));
+
+        man->thinkBehaviors(0.1f); // chosen, started and updated in the same tick
+        EXPECT_EQ(man->currentBehavior, &activity) << c.what;
+        ASSERT_NE(activity.activity, nullptr) << c.what;
+        EXPECT_EQ(activity.target.get(), trader) << c.what;
+        EXPECT_TRUE(activity.finished) << c.what << ": performed once, and not to be continued";
+        EXPECT_EQ(man->findReputationRecord(trader, false) != nullptr, c.performed) << c.what;
+
+        man->thinkBehaviors(0.1f); // stopped at the next tick
+        EXPECT_NE(man->currentBehavior, &activity) << c.what;
+        EXPECT_EQ(man->findReputationRecord(trader, false) != nullptr, c.performed) << c.what;
+        for (Actor* npc : {static_cast<Actor*>(man), static_cast<Actor*>(woman), static_cast<Actor*>(trader)})
+            game->deleteEntity(npc, true);
+    }
 }
