@@ -418,24 +418,41 @@ static void playTheFight(bool theRest)
 
     // A click in space (away from every thing's picture, which a click would choose): the ship
     // turns and flies there. Here, clear of the home planet, whose picture fills the home
-    // system's view.
-    const Place open = openPoint(ship, gates);
-    const float away = distance(ship, open);
-    clickAt(game, ship, open);
-    // A captain's ship flies about ten units a second.
-    GameDriver::pause(static_cast<int>(std::min(20000.0f, 1500.0f + away * 100.0f)));
-    ship = askPlace(game, player);
-    // Slow frames slow the ship's flight: it is given more time while it still closes in.
-    for (int look = 0; look < 2 && distance(ship, open) >= away * 0.5f; ++look)
+    // system's view. The system's pirates close in on the ship as it arrives and fly between the
+    // aim and the press: a click that lands on one attacks it, and the ship flies at it and stops
+    // beside it, well short of the point. A player then clicks in space once more, from where the
+    // ship is: up to three clicks, one of which must carry the ship most of its way.
+    bool flew = false;
+    for (int click = 0; click < 3 && !flew; ++click)
     {
-        const float left = distance(ship, open);
-        GameDriver::pause(2000);
+        const Place from = ship;
+        const Place open = openPoint(ship, gates);
+        const float away = distance(ship, open);
+        clickAt(game, ship, open);
+        // A captain's ship flies about ten units a second.
+        GameDriver::pause(static_cast<int>(std::min(20000.0f, 1500.0f + away * 100.0f)));
         ship = askPlace(game, player);
-        if (distance(ship, open) > left - 2.0f)
-            break;
+        // Slow frames slow the ship's flight: it is given more time while it still closes in.
+        for (int look = 0; look < 2 && distance(ship, open) >= away * 0.5f; ++look)
+        {
+            const float left = distance(ship, open);
+            GameDriver::pause(2000);
+            ship = askPlace(game, player);
+            if (distance(ship, open) > left - 2.0f)
+                break;
+        }
+        flew = ship.found && distance(ship, open) < away * 0.5f;
+        if (!flew)
+        {
+            const Picture shot = game.picture();
+            game.savePicture("3-short-" + std::to_string(click));
+            std::printf("click %d at %.1f %.1f: the ship went from %.1f %.1f to %.1f %.1f and stopped; the target "
+                        "panel %s\n",
+                        click, open.x, open.y, from.x, from.y, ship.x, ship.y,
+                        fightTargetNamed(shot) ? "names a target" : "names none");
+        }
     }
-    EXPECT_LT(distance(ship, open), away * 0.5f) << "the ship did not fly to a click at " << open.x << " " << open.y
-                                                << "; it is at " << ship.x << " " << ship.y;
+    EXPECT_TRUE(flew) << "the ship did not fly to any of three clicks in space; it is at " << ship.x << " " << ship.y;
     game.savePicture("3-flown");
     stage("flown by a click");
 
