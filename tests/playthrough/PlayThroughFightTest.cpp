@@ -448,6 +448,77 @@ constexpr Region SheetAttributeValue{490, 84, 60, 16};
 constexpr Region SheetAttributePlus{554, 84, 18, 16};
 constexpr int SheetAttributeStep = 18;
 constexpr const char* SheetAttributes[] = {"Strength", "Dexterity", "Vitality", "Intelligence", "Spirit", "Captain"};
+
+// The skill screen (K): the pilot's class's first tree, its first two skills from the top, each
+// with the plus that spends a skill point on it and the place beside the skill where its level
+// shows (none for a skill not learnt yet).
+constexpr Region SkillPlus[] = {{138, 120, 12, 12}, {138, 196, 12, 12}};
+constexpr Region SkillLevel[] = {{141, 130, 16, 14}, {141, 206, 16, 15}};
+
+// The points the level-ups left, spent as a player spends them, for the first time in a run: a
+// click on the plus beside each attribute of the pilot's sheet (C) raises it by one, and its value
+// changes; on the skill screen (K) a click on a skill's plus raises the skill, and its level
+// beside it changes.
+void spendThePoints(GameDriver& game)
+{
+    // A screen opens a frame or more after its key: on a busy machine seconds later. Each is
+    // looked at once its panel's frame shows.
+    const auto sheetShown = [](const Picture& p) { return playthrough::panelShown(p, 340, 40, 280, 420); };
+    const auto skillsShown = [](const Picture& p) { return playthrough::panelShown(p, 10, 20, 620, 440); };
+    closeConsole(game);
+    game.key("c");
+    game.waitForPicture(sheetShown, 10s);
+    game.pointAtMenu(FightRest.x, FightRest.y);
+    waitForFrames(game);
+    const Picture unspent = game.picture();
+    game.savePicture("5-sheet-unspent");
+    EXPECT_TRUE(sheetShown(unspent)) << "the pilot's sheet did not open";
+    for (int attribute = 0; attribute < 6; ++attribute)
+    {
+        const int x = SheetAttributePlus.x + SheetAttributePlus.w / 2;
+        const int y = SheetAttributePlus.y + attribute * SheetAttributeStep + SheetAttributePlus.h / 2;
+        if (!playthrough::clickLitButton(game, x, y))
+            clickSeen(game, x, y);
+    }
+    game.pointAtMenu(FightRest.x, FightRest.y);
+    GameDriver::pause(1500);
+    waitForFrames(game);
+    const Picture spent = game.picture();
+    game.savePicture("5-sheet-spent");
+    for (int attribute = 0; attribute < 6; ++attribute)
+        EXPECT_GT(changedIn(unspent, spent, SheetAttributeValue.x, SheetAttributeValue.y + attribute * SheetAttributeStep,
+                            SheetAttributeValue.w, SheetAttributeValue.h),
+                  0.02)
+            << SheetAttributes[attribute] << "'s value did not change on its plus";
+    game.key("c");
+    GameDriver::pause(1000);
+
+    game.key("k");
+    game.waitForPicture(skillsShown, 10s);
+    game.pointAtMenu(FightRest.x, FightRest.y);
+    waitForFrames(game);
+    const Picture skillsBefore = game.picture();
+    game.savePicture("5-skills-before");
+    EXPECT_TRUE(skillsShown(skillsBefore)) << "the skill screen did not open";
+    for (const Region& plus : SkillPlus)
+        clickSeen(game, plus.x + plus.w / 2, plus.y + plus.h / 2);
+    game.pointAtMenu(FightRest.x, FightRest.y);
+    GameDriver::pause(1500);
+    waitForFrames(game);
+    const Picture skillsAfter = game.picture();
+    game.savePicture("5-skills-after");
+    int raised = 0;
+    for (size_t skill = 0; skill < std::size(SkillLevel); ++skill)
+    {
+        const Region& level = SkillLevel[skill];
+        const double change = changedIn(skillsBefore, skillsAfter, level.x, level.y, level.w, level.h);
+        std::printf("the skill screen's skill %zu: its level's place changed %.3f\n", skill, change);
+        raised += change > 0.02 ? 1 : 0;
+    }
+    EXPECT_GT(raised, 0) << "no skill rose on its plus";
+    game.key("k");
+    GameDriver::pause(1000);
+}
 }
 
 // 3 and 4 in the charted sector: the ship flown by its thruster key, through the star lane into
@@ -629,6 +700,11 @@ static void playTheFight(bool theRest)
         return;
     }
 
+    // The pilot came into the sector some levels up (the ship's log tells them) and has the
+    // kill's experience: the points wait, and are spent.
+    spendThePoints(game);
+    stage("points spent");
+
     // The loot: the things the pirate left lie where it died, which the basic attack reaches from
     // afar. A player holds Alt, and each thing in view shows a label; a click on a label (Alt still
     // held) flies the ship to the thing and takes it into the hold. The hold is looked at before
@@ -669,38 +745,6 @@ static void playTheFight(bool theRest)
     EXPECT_GT(labelsClicked, 0) << "no label showed while Alt was held";
     EXPECT_GT(newPlaces, 0) << "nothing new in the hold";
     game.key("i");
-    GameDriver::pause(800);
-
-    // The levels' points, spent for the first time: a click on the plus beside each attribute of
-    // the pilot's sheet (C) raises it, and its value shows the rise.
-    closeConsole(game);
-    game.key("c");
-    GameDriver::pause(1500);
-    const Picture sheetUnspent = game.picture();
-    game.savePicture("5-sheet-unspent");
-    for (int attribute = 0; attribute < 6; ++attribute)
-    {
-        clickSeen(game, SheetAttributePlus.x + SheetAttributePlus.w / 2,
-                  SheetAttributePlus.y + attribute * SheetAttributeStep + SheetAttributePlus.h / 2);
-        game.pointAtMenu(FightRest.x, FightRest.y);
-    }
-    GameDriver::pause(1500);
-    const Picture sheetSpent = game.picture();
-    game.savePicture("5-sheet-spent");
-    for (int attribute = 0; attribute < 6; ++attribute)
-        EXPECT_GT(changedIn(sheetUnspent, sheetSpent, SheetAttributeValue.x,
-                            SheetAttributeValue.y + attribute * SheetAttributeStep, SheetAttributeValue.w,
-                            SheetAttributeValue.h),
-                  0.02)
-            << SheetAttributes[attribute] << " did not rise on its plus";
-    game.key("c");
-    GameDriver::pause(800);
-
-    // The skill screen (K).
-    game.key("k");
-    GameDriver::pause(1500);
-    game.savePicture("5-skills");
-    game.key("k");
     GameDriver::pause(800);
 
     // The hold, opened by its key: a consumable and an item of those the level-ups stowed there.
