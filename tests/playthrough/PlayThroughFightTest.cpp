@@ -454,9 +454,9 @@ constexpr const char* SheetAttributes[] = {"Strength", "Dexterity", "Vitality", 
 // its plus (none for a skill not learnt yet).
 constexpr std::pair<int, int> SkillPluses[] = {{144, 126}, {144, 202}, {110, 278}, {178, 278}, {144, 354}};
 // The points the level-ups left, spent as a player spends them, for the first time in a run: a
-// click on the plus beside each attribute of the pilot's sheet (C) raises it by one, and its value
-// changes; on the skill screen (K) a click on a skill's plus raises the skill, and its level
-// beside it changes.
+// click on the plus beside each attribute of the pilot's sheet (C) spends a point on it, and its
+// value changes; on the skill screen (K) a click on a skill's plus spends a skill point on it, and
+// its level beside it changes.
 void spendThePoints(GameDriver& game)
 {
     // A screen opens a frame or more after its key: on a busy machine seconds later. Each is
@@ -482,7 +482,8 @@ void spendThePoints(GameDriver& game)
     waitForFrames(game);
     const Picture spent = game.picture();
     game.savePicture("5-sheet-spent");
-    // An attribute at the class's maximum stays as it is; the others rise.
+    // Not every plus raised its value in the runs seen (the second case's note says which): at
+    // least one must.
     int attributesRaised = 0;
     for (int attribute = 0; attribute < 6; ++attribute)
     {
