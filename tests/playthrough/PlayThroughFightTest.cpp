@@ -216,13 +216,32 @@ Place askPlace(GameDriver& game, int number)
     return askPlaces(game, {number}).front();
 }
 
+// Waits until the game has drawn two new pictures (its stars and ships move in every one), so that
+// it has read the pointer where it rests now. The game takes a click where the pointer stood at its
+// last frame: on a busy machine a frame takes a second or more, and a click pressed sooner after
+// the pointer's move lands where the pointer was before.
+void waitForFrames(GameDriver& game)
+{
+    Picture last = game.picture();
+    for (int frame = 0; frame < 2; ++frame)
+        last = game.waitForPicture([&last](const Picture& p) { return p.rgb != last.rgb; }, 5s);
+}
+
+// Clicks a point of the menus' layout once the game has seen the pointer there.
+void clickSeen(GameDriver& game, int x, int y, int button = 1)
+{
+    game.pointAtMenu(x, y);
+    waitForFrames(game);
+    game.pressHere(button);
+}
+
 // Clicks the sector view where a place is drawn while the ship is at another.
 void clickAt(GameDriver& game, const Place& ship, const Place& target)
 {
     float x = 0.0f;
     float y = 0.0f;
     playthrough::layoutPoint(SectorView, ship, target, x, y);
-    game.clickMenu(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
+    clickSeen(game, static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
 }
 
 // A gate as the console prints it: a thing that no computer steers and that has no hull.
@@ -240,12 +259,6 @@ int fightFarthestGate(const std::vector<Place>& gates, int system, const Place& 
             (best < 0 || distance(gates[i], from) > distance(gates[static_cast<size_t>(best)], from)))
             best = static_cast<int>(i);
     return best;
-}
-
-// Flies the ship on its thruster toward a place until it is within reach; its last place.
-Place fightFlyOnThruster(GameDriver& game, int player, const Place& target, float reach)
-{
-    return playthrough::thrustTowards(game, SectorView, target, reach, [&] { return askPlace(game, player); });
 }
 
 // Flies next to a gate and uses it; the ship's place in the other system.
@@ -320,7 +333,7 @@ void patchTheHull(GameDriver& game)
     game.waitForPicture(
         [](const Picture& p) { return fightColours(p, FightHoldBag) > fightColours(p, fightHoldPlace(15)) + 8; }, 5s);
     game.savePicture("4-patch");
-    game.clickMenu(fightHoldPlace(0).x + 16, fightHoldPlace(0).y + 16, 3);
+    clickSeen(game, fightHoldPlace(0).x + 16, fightHoldPlace(0).y + 16, 3);
     GameDriver::pause(800);
     game.key("i");
     GameDriver::pause(500);
@@ -338,6 +351,177 @@ void holdFire(GameDriver& game, int ms)
         game.key("1", 1600);
         GameDriver::pause(100);
     }
+}
+}
+
+namespace
+{
+// Where the labels of the things lying in space show while a player holds Alt: the centres of the
+// regions of the scene (clear of the HUD's panels at the top and its use bar at the bottom) that
+// differ clearly from the pictures without them and stay as they are while Alt is held, largest
+// first, in the menus' layout. A label is a box of text: wider than it is tall, and wider than a
+// ship's picture, which is all else that moves in these pictures.
+std::vector<std::pair<int, int>> labelSpots(const Picture& plain, const Picture& labelled, const Picture& labelledLater,
+                                            const Picture& plainLater)
+{
+    constexpr int Cell = 8;
+    constexpr int Left = 0;
+    constexpr int Top = 96;
+    constexpr int Columns = 640 / Cell;
+    constexpr int Rows = (392 - Top) / Cell;
+    std::vector<char> marked(static_cast<size_t>(Columns * Rows), 0);
+    for (int row = 0; row < Rows; ++row)
+        for (int column = 0; column < Columns; ++column)
+        {
+            const int x = Left + column * Cell;
+            const int y = Top + row * Cell;
+            marked[static_cast<size_t>(row * Columns + column)] =
+                changedIn(plain, labelled, x, y, Cell, Cell) > 0.1 && changedIn(plainLater, labelled, x, y, Cell, Cell) > 0.1 &&
+                changedIn(labelled, labelledLater, x, y, Cell, Cell) < 0.05;
+        }
+    struct Blob
+    {
+        int cells, left, right, top, bottom;
+    };
+    std::vector<Blob> blobs;
+    std::vector<int> stack;
+    for (int start = 0; start < Columns * Rows; ++start)
+    {
+        if (marked[static_cast<size_t>(start)] != 1)
+            continue;
+        Blob blob{0, Columns, -1, Rows, -1};
+        stack.push_back(start);
+        marked[static_cast<size_t>(start)] = 2;
+        while (!stack.empty())
+        {
+            const int at = stack.back();
+            stack.pop_back();
+            const int row = at / Columns;
+            const int column = at % Columns;
+            ++blob.cells;
+            blob.left = std::min(blob.left, column);
+            blob.right = std::max(blob.right, column);
+            blob.top = std::min(blob.top, row);
+            blob.bottom = std::max(blob.bottom, row);
+            for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
+            {
+                const int c = column + dx;
+                const int r = row + dy;
+                if (c < 0 || c >= Columns || r < 0 || r >= Rows || marked[static_cast<size_t>(r * Columns + c)] != 1)
+                    continue;
+                marked[static_cast<size_t>(r * Columns + c)] = 2;
+                stack.push_back(r * Columns + c);
+            }
+        }
+        const int wide = blob.right - blob.left + 1;
+        const int tall = blob.bottom - blob.top + 1;
+        if (wide >= 5 && wide >= 2 * tall)
+            blobs.push_back(blob);
+    }
+    std::sort(blobs.begin(), blobs.end(), [](const Blob& a, const Blob& b) { return a.cells > b.cells; });
+    std::vector<std::pair<int, int>> spots;
+    for (const Blob& blob : blobs)
+        spots.emplace_back(Left + (blob.left + blob.right + 1) * Cell / 2, Top + (blob.top + blob.bottom + 1) * Cell / 2);
+    return spots;
+}
+
+// The labels of the things in space as a player sees them: Alt held a moment, then let go.
+std::vector<std::pair<int, int>> lookForLabels(GameDriver& game, const std::string& label)
+{
+    game.pointAtMenu(FightRest.x, FightRest.y);
+    const Picture plain = game.picture();
+    game.keyDown("Alt_L");
+    GameDriver::pause(800);
+    const Picture labelled = game.picture();
+    game.savePicture(label);
+    GameDriver::pause(400);
+    const Picture labelledLater = game.picture();
+    game.keyUp("Alt_L");
+    GameDriver::pause(800);
+    const Picture plainLater = game.picture();
+    return labelSpots(plain, labelled, labelledLater, plainLater);
+}
+
+// The pilot's sheet's six attributes: the first one's value and the plus beside it that spends a
+// point on it while points wait; the next ones 18 layout pixels further down.
+constexpr Region SheetAttributeValue{490, 84, 60, 16};
+constexpr Region SheetAttributePlus{554, 84, 18, 16};
+constexpr int SheetAttributeStep = 18;
+constexpr const char* SheetAttributes[] = {"Strength", "Dexterity", "Vitality", "Intelligence", "Spirit", "Captain"};
+
+// The skill screen (K): the pluses of the pilot's class's first tree (the column of skills at its
+// left), each spending a skill point on the skill beside it; a skill's level shows just below
+// its plus (none for a skill not learnt yet).
+constexpr std::pair<int, int> SkillPluses[] = {{144, 126}, {144, 202}, {110, 278}, {178, 278}, {144, 354}};
+// The points the level-ups left, spent as a player spends them, for the first time in a run: a
+// click on the plus beside each attribute of the pilot's sheet (C) spends a point on it, and its
+// value changes; on the skill screen (K) a click on a skill's plus spends a skill point on it, and
+// its level beside it changes.
+void spendThePoints(GameDriver& game)
+{
+    // A screen opens a frame or more after its key: on a busy machine seconds later. Each is
+    // looked at once its panel's frame shows.
+    const auto sheetShown = [](const Picture& p) { return playthrough::panelShown(p, 340, 40, 280, 420); };
+    closeConsole(game);
+    game.key("c");
+    game.waitForPicture(sheetShown, 10s);
+    game.pointAtMenu(FightRest.x, FightRest.y);
+    waitForFrames(game);
+    const Picture unspent = game.picture();
+    game.savePicture("5-sheet-unspent");
+    EXPECT_TRUE(sheetShown(unspent)) << "the pilot's sheet did not open";
+    for (int attribute = 0; attribute < 6; ++attribute)
+    {
+        const int x = SheetAttributePlus.x + SheetAttributePlus.w / 2;
+        const int y = SheetAttributePlus.y + attribute * SheetAttributeStep + SheetAttributePlus.h / 2;
+        if (!playthrough::clickLitButton(game, x, y))
+            clickSeen(game, x, y);
+    }
+    game.pointAtMenu(FightRest.x, FightRest.y);
+    GameDriver::pause(1500);
+    waitForFrames(game);
+    const Picture spent = game.picture();
+    game.savePicture("5-sheet-spent");
+    // Not every plus raised its value in the runs seen (the second case's note says which): at
+    // least one must.
+    int attributesRaised = 0;
+    for (int attribute = 0; attribute < 6; ++attribute)
+    {
+        const double change = changedIn(unspent, spent, SheetAttributeValue.x,
+                                        SheetAttributeValue.y + attribute * SheetAttributeStep, SheetAttributeValue.w,
+                                        SheetAttributeValue.h);
+        std::printf("%s's value changed %.3f on its plus\n", SheetAttributes[attribute], change);
+        attributesRaised += change > 0.02 ? 1 : 0;
+    }
+    EXPECT_GT(attributesRaised, 0) << "no attribute rose on its plus";
+    game.key("c");
+    GameDriver::pause(1000);
+
+    // The skill screen's frame is partly under the HUD's status panel, so it is given its time
+    // rather than looked for.
+    game.key("k");
+    GameDriver::pause(3000);
+    game.pointAtMenu(FightRest.x, FightRest.y);
+    waitForFrames(game);
+    const Picture skillsBefore = game.picture();
+    game.savePicture("5-skills-before");
+    for (const auto& [x, y] : SkillPluses)
+        clickSeen(game, x, y);
+    game.pointAtMenu(FightRest.x, FightRest.y);
+    GameDriver::pause(1500);
+    waitForFrames(game);
+    const Picture skillsAfter = game.picture();
+    game.savePicture("5-skills-after");
+    int raised = 0;
+    for (const auto& [x, y] : SkillPluses)
+    {
+        const double change = changedIn(skillsBefore, skillsAfter, x - 4, y + 4, 16, 14);
+        std::printf("the skill with its plus at %d %d: its level's place changed %.3f\n", x, y, change);
+        raised += change > 0.02 ? 1 : 0;
+    }
+    EXPECT_GT(raised, 0) << "no skill rose on its plus";
+    game.key("k");
+    GameDriver::pause(1000);
 }
 }
 
@@ -418,24 +602,41 @@ static void playTheFight(bool theRest)
 
     // A click in space (away from every thing's picture, which a click would choose): the ship
     // turns and flies there. Here, clear of the home planet, whose picture fills the home
-    // system's view.
-    const Place open = openPoint(ship, gates);
-    const float away = distance(ship, open);
-    clickAt(game, ship, open);
-    // A captain's ship flies about ten units a second.
-    GameDriver::pause(static_cast<int>(std::min(20000.0f, 1500.0f + away * 100.0f)));
-    ship = askPlace(game, player);
-    // Slow frames slow the ship's flight: it is given more time while it still closes in.
-    for (int look = 0; look < 2 && distance(ship, open) >= away * 0.5f; ++look)
+    // system's view. The system's pirates close in on the ship as it arrives and fly between the
+    // aim and the press: a click that lands on one attacks it, and the ship flies at it and stops
+    // beside it, well short of the point. A player then clicks in space once more, from where the
+    // ship is: up to three clicks, one of which must carry the ship most of its way.
+    bool flew = false;
+    for (int click = 0; click < 3 && !flew; ++click)
     {
-        const float left = distance(ship, open);
-        GameDriver::pause(2000);
+        const Place from = ship;
+        const Place open = openPoint(ship, gates);
+        const float away = distance(ship, open);
+        clickAt(game, ship, open);
+        // A captain's ship flies about ten units a second.
+        GameDriver::pause(static_cast<int>(std::min(20000.0f, 1500.0f + away * 100.0f)));
         ship = askPlace(game, player);
-        if (distance(ship, open) > left - 2.0f)
-            break;
+        // Slow frames slow the ship's flight: it is given more time while it still closes in.
+        for (int look = 0; look < 2 && distance(ship, open) >= away * 0.5f; ++look)
+        {
+            const float left = distance(ship, open);
+            GameDriver::pause(2000);
+            ship = askPlace(game, player);
+            if (distance(ship, open) > left - 2.0f)
+                break;
+        }
+        flew = ship.found && distance(ship, open) < away * 0.5f;
+        if (!flew)
+        {
+            const Picture shot = game.picture();
+            game.savePicture("3-short-" + std::to_string(click));
+            std::printf("click %d at %.1f %.1f: the ship went from %.1f %.1f to %.1f %.1f and stopped; the target "
+                        "panel %s\n",
+                        click, open.x, open.y, from.x, from.y, ship.x, ship.y,
+                        fightTargetNamed(shot) ? "names a target" : "names none");
+        }
     }
-    EXPECT_LT(distance(ship, open), away * 0.5f) << "the ship did not fly to a click at " << open.x << " " << open.y
-                                                << "; it is at " << ship.x << " " << ship.y;
+    EXPECT_TRUE(flew) << "the ship did not fly to any of three clicks in space; it is at " << ship.x << " " << ship.y;
     game.savePicture("3-flown");
     stage("flown by a click");
 
@@ -448,7 +649,6 @@ static void playTheFight(bool theRest)
     const Picture sheetAtStart = screenByKey(game, "c", "4-sheet-before");
     Picture sheetBefore = sheetAtStart;
     Picture sheetAfter;
-    Place monster;
     bool credited = false;
     const auto fightUntil = std::chrono::steady_clock::now() + 150s;
     for (int round = 0; !credited && std::chrono::steady_clock::now() < fightUntil; ++round)
@@ -485,8 +685,6 @@ static void playTheFight(bool theRest)
                 patchTheHull(game);
             }
         }
-        if (credited)
-            monster = ship;
     }
     game.savePicture("4-fought");
     stage("fought");
@@ -506,6 +704,53 @@ static void playTheFight(bool theRest)
         return;
     }
 
+    // The pilot came into the sector some levels up (the ship's log tells them) and has the
+    // kill's experience: the points wait, and are spent.
+    spendThePoints(game);
+    stage("points spent");
+
+    // The loot: the things the pirate left lie where it died, which the basic attack reaches from
+    // afar. A player holds Alt, and each thing in view shows a label; a click on a label (Alt still
+    // held) flies the ship to the thing and takes it into the hold. The hold is looked at before
+    // and after, and a place that was empty holds something now.
+    game.key("i");
+    const Picture holdBefore = game.waitForPicture(
+        [](const Picture& p) { return fightColours(p, FightHoldBag) > fightColours(p, fightHoldPlace(15)) + 8; }, 10s);
+    game.savePicture("4-hold-before-loot");
+    const int emptyColours = fightColours(holdBefore, fightHoldPlace(15));
+    game.key("i");
+    GameDriver::pause(800);
+    int labelsClicked = 0;
+    for (int look = 0; look < 3; ++look)
+    {
+        const std::vector<std::pair<int, int>> spots = lookForLabels(game, "4-labels-" + std::to_string(look));
+        std::printf("Alt shows %zu labels\n", spots.size());
+        if (spots.empty())
+            break;
+        const auto [x, y] = spots.front();
+        game.keyDown("Alt_L");
+        GameDriver::pause(600);
+        clickSeen(game, x, y);
+        game.keyUp("Alt_L");
+        game.pointAtMenu(FightRest.x, FightRest.y);
+        ++labelsClicked;
+        std::printf("  the label at %d %d clicked\n", x, y);
+        GameDriver::pause(8000);
+    }
+    game.key("i");
+    const Picture holdAfter = game.waitForPicture(
+        [](const Picture& p) { return fightColours(p, FightHoldBag) > fightColours(p, fightHoldPlace(15)) + 8; }, 10s);
+    game.savePicture("4-hold-after-loot");
+    int newPlaces = 0;
+    for (int place = 0; place < 16; ++place)
+        if (fightColours(holdBefore, fightHoldPlace(place)) <= emptyColours + 8 &&
+            fightColours(holdAfter, fightHoldPlace(place)) > emptyColours + 8)
+            ++newPlaces;
+    EXPECT_GT(labelsClicked, 0) << "no label showed while Alt was held";
+    EXPECT_GT(newPlaces, 0) << "nothing new in the hold";
+    game.key("i");
+    GameDriver::pause(800);
+
     // The hold, opened by its key: a consumable and an item of those the level-ups stowed there.
     game.key("i");
     const Picture holdOpen = game.waitForPicture(
@@ -515,9 +760,9 @@ static void playTheFight(bool theRest)
 
     // A consumable: the patch kit in the hold's first place is dragged onto the quick-use bar's
     // second place and used by that place's key; its cool-down darkens both places.
-    game.clickMenu(fightHoldPlace(0).x + 16, fightHoldPlace(0).y + 16);
+    clickSeen(game, fightHoldPlace(0).x + 16, fightHoldPlace(0).y + 16);
     GameDriver::pause(800);
-    game.clickMenu(FightUseSlotTwo.x + 16, FightUseSlotTwo.y + 16);
+    clickSeen(game, FightUseSlotTwo.x + 16, FightUseSlotTwo.y + 16);
     game.pointAtMenu(FightHoldTitle.x, FightHoldTitle.y);
     GameDriver::pause(1500);
     const Picture bound = game.picture();
@@ -534,13 +779,12 @@ static void playTheFight(bool theRest)
     // not fitted, by a right click) are passed over by their places' look: the places are tried
     // in order until one item leaves for the ship.
     bool equipped = false;
-    const int emptyColours = fightColours(used, fightHoldPlace(15));
     for (int place = 1; place < 8 && !equipped; ++place)
     {
         const Picture before = game.picture();
         if (fightColours(before, fightHoldPlace(place)) <= emptyColours + 8)
             continue;
-        game.clickMenu(fightHoldPlace(place).x + 16, fightHoldPlace(place).y + 16, 3);
+        clickSeen(game, fightHoldPlace(place).x + 16, fightHoldPlace(place).y + 16, 3);
         game.pointAtMenu(FightHoldTitle.x, FightHoldTitle.y);
         GameDriver::pause(1500);
         const Picture after = game.picture();
@@ -553,32 +797,8 @@ static void playTheFight(bool theRest)
             game.savePicture("4-equipped");
     }
     EXPECT_TRUE(equipped) << "no item of the hold was fitted to the ship";
-    const Picture holdBefore = game.picture();
     game.key("i");
     GameDriver::pause(800);
-
-    // Its loot lies where it died: clicks there pick it up, and the hold shows it.
-    ship = fightFlyOnThruster(game, player, monster, 4.0f);
-    for (const auto& [ox, oy] : {std::pair{0.0f, 0.0f}, {2.0f, 0.0f}, {0.0f, 2.0f}, {-2.0f, 0.0f}, {0.0f, -2.0f}})
-    {
-        Place spot = monster;
-        spot.x += ox;
-        spot.y += oy;
-        ship = askPlace(game, player);
-        clickAt(game, ship, spot);
-        GameDriver::pause(1500);
-    }
-    game.key("i");
-    const Picture holdAfter = game.waitForPicture(
-        [](const Picture& p) { return fightColours(p, FightHoldBag) > fightColours(p, fightHoldPlace(15)) + 8; }, 10s);
-    game.savePicture("4-hold-after");
-    int newPlaces = 0;
-    for (int place = 0; place < 16; ++place)
-        if (fightColours(holdBefore, fightHoldPlace(place)) <= emptyColours + 8 &&
-            fightColours(holdAfter, fightHoldPlace(place)) > emptyColours + 8)
-            ++newPlaces;
-    EXPECT_GT(newPlaces, 0) << "nothing new in the hold";
-    game.key("i");
 
     EXPECT_EQ(game.stop(), 0);
     EXPECT_EQ(playthrough::complaints(game.logText()), std::vector<std::string>());
@@ -593,12 +813,14 @@ TEST(PlayThroughTest, AShipFliesAndAFightGivesExperience)
     playTheFight(false);
 }
 
-// Off: after the kill it uses a patch kit (dragged onto the quick-use bar's second place, its key
-// used: this passes), fits an item of the hold by a right click and clicks for the loot where the
-// ship stood when the kill was counted. In its last run the right clicks on the hold's places 1 to
-// 4 changed the ship's panel but left every item in the hold, and nothing new came into the hold:
-// the basic attack reaches across a system, so the pirate fell some way off, where this case does
-// not look.
+// Off: after the kill it spends the level-ups' points, looks for the loot by the labels Alt
+// shows, uses a patch kit from the quick-use bar and fits an item of the hold by a right click. In
+// its last runs: the pluses of the pilot's sheet raised Strength and Captaincy (by two each) and
+// changed Dexterity, but not Vitality nor Intelligence, though the class maximum is 100; no plus of
+// the first skill tree's column raised its skill (the last one's level turned red); Alt showed no
+// label at all, not even the wormhole's, and an ordinary pirate leaves an item only one time in
+// four (the spawn system's MonsterNormalItemChance 0.25), so a single kill is no sure loot; the
+// right click fitted the hold's first item in one run of three and left every item in the others.
 TEST(PlayThroughTest, DISABLED_AFightAndASecondLevel)
 {
     playTheFight(true);
