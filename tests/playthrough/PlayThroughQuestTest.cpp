@@ -271,6 +271,30 @@ void playThroughQuestCloseConsole(GameDriver& game)
     }
 }
 
+// Types a line into the open console, a key change every few milliseconds (the game takes up to a
+// hundred a frame, so the line arrives whole), and waits for the log to echo it. A line that is
+// not echoed (its keys lost on a busy machine, or typed while the console was shut) is typed once
+// more in a console seen open.
+bool typeAndSeeEcho(GameDriver& game, const std::string& line)
+{
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        const size_t mark = game.logText().size();
+        game.typeLineQuickly(line);
+        for (int wait = 0; wait < 80; ++wait)
+        {
+            if (game.logText().find(line + "\n", mark) != std::string::npos)
+                return true;
+            GameDriver::pause(100);
+        }
+        std::printf("\"%s\" was not echoed\n", line.c_str());
+        std::fflush(stdout);
+        if (!openConsole(game))
+            return false;
+    }
+    return false;
+}
+
 // Runs console lines in one opening of the console; whether the last was echoed. Lines whose keys
 // a loaded machine lost are typed again.
 bool playThroughQuestConsoleLines(GameDriver& game, const std::vector<std::string>& lines)
@@ -280,17 +304,8 @@ bool playThroughQuestConsoleLines(GameDriver& game, const std::vector<std::strin
     {
         if (!openConsole(game))
             return false;
-        const size_t start = game.logText().size();
-        for (const std::string& line : lines)
-        {
-            game.type(line);
-            game.key("Return");
-        }
-        echoed = !game.waitForLog(lines.back(), 10s).empty();
-        const std::string log = game.logText();
-        echoed = echoed && std::all_of(lines.begin(), lines.end(), [&](const std::string& line) {
-                     return log.find(line, start) != std::string::npos;
-                 });
+        echoed = std::all_of(lines.begin(), lines.end(),
+                             [&](const std::string& line) { return typeAndSeeEcho(game, line); });
         playThroughQuestCloseConsole(game);
     }
     return echoed;
@@ -314,41 +329,25 @@ std::vector<Place> whereAre(GameDriver& game, const std::vector<int>& numbers,
     if (firstEchoed)
         *firstEchoed = false;
     std::vector<Place> places(numbers.size());
-    const size_t from = game.logText().size();
-    const auto answers = [&] {
-        std::vector<size_t> found;
-        const std::string log = game.logText();
-        for (size_t at = log.find("\nPosition ", from); at != std::string::npos; at = log.find("\nPosition ", at + 1))
-            found.push_back(at + 1);
-        return found;
-    };
     if (!openConsole(game))
         return places;
-    for (const std::string& line : first)
-    {
-        game.type(line);
-        game.key("Return");
-        for (int wait = 0; wait < 100 && game.logText().find(line, from) == std::string::npos; ++wait)
-            GameDriver::pause(100);
-    }
+    const bool echoed =
+        std::all_of(first.begin(), first.end(), [&](const std::string& line) { return typeAndSeeEcho(game, line); });
     if (firstEchoed)
-    {
-        const std::string log = game.logText();
-        *firstEchoed = std::all_of(first.begin(), first.end(),
-                                   [&](const std::string& line) { return log.find(line, from) != std::string::npos; });
-    }
-    std::vector<int> answerOf(numbers.size(), -1);
-    size_t answered = 0;
+        *firstEchoed = echoed;
+    // Each number's answer is the first "Position" line written after its line was typed.
+    std::vector<size_t> answerAt(numbers.size(), std::string::npos);
     for (size_t i = 0; i < numbers.size(); ++i)
     {
-        game.type("entityInfo " + std::to_string(numbers[i]));
-        game.key("Return");
+        const size_t mark = game.logText().size();
+        typeAndSeeEcho(game, "entityInfo " + std::to_string(numbers[i]));
         // A loaded machine answers late: a number that exists is waited for well beyond a frame.
         for (int wait = 0; wait < 50; ++wait)
         {
-            if (answers().size() > answered)
+            const size_t at = game.logText().find("\nPosition ", mark);
+            if (at != std::string::npos)
             {
-                answerOf[i] = static_cast<int>(answered++);
+                answerAt[i] = at + 1;
                 break;
             }
             GameDriver::pause(100);
@@ -358,15 +357,12 @@ std::vector<Place> whereAre(GameDriver& game, const std::vector<int>& numbers,
     GameDriver::pause(200);
     playThroughQuestCloseConsole(game);
     const std::string log = game.logText();
-    const std::vector<size_t> at = answers();
     for (size_t i = 0; i < numbers.size(); ++i)
     {
-        if (answerOf[i] < 0 || static_cast<size_t>(answerOf[i]) >= at.size())
+        if (answerAt[i] == std::string::npos)
             continue;
-        const size_t start = at[static_cast<size_t>(answerOf[i])];
-        size_t end = log.find("\nentityInfo ", start);
-        if (static_cast<size_t>(answerOf[i]) + 1 < at.size())
-            end = std::min(end, at[static_cast<size_t>(answerOf[i]) + 1]);
+        const size_t start = answerAt[i];
+        const size_t end = std::min(log.find("\nentityInfo ", start), log.find("\nPosition ", start));
         places[i] = parseAnswer(log.substr(start, end == std::string::npos ? std::string::npos : end - start));
     }
     return places;
@@ -725,10 +721,19 @@ bool chooseFirstRow(GameDriver& game, const Picture& menu, Picture& chosen, int 
     const auto shown = [&](const Picture& p) {
         return difference(menu, p, QuestTextArea) > 0.02 && npcMenuStillShown(menu, p);
     };
-    for (int attempt = 0; attempt < 2; ++attempt)
+    // The menus find the row under the pointer once a frame, and a click is taken where the pointer
+    // stood at the last frame: on a loaded machine a click that came with the pointer's move
+    // landed on the panel's empty middle, twice over. So the pointer rests on the row until the
+    // row lights up under it, and only then is the button pressed there.
+    const int y = FirstQuestY + QuestRowHeight * row;
+    const PlayThroughQuestArea rowArea{96, y - 7, 200, QuestRowHeight};
+    const auto lit = [&](const Picture& p) { return difference(menu, p, rowArea) > 0.01; };
+    for (int attempt = 0; attempt < 3; ++attempt)
     {
-        game.clickMenu(FirstQuestX, FirstQuestY + QuestRowHeight * row);
-        chosen = game.waitForPicture(shown, 4s);
+        game.pointAtMenu(FirstQuestX, y);
+        game.waitForPicture(lit, 10s);
+        game.pressHere();
+        chosen = game.waitForPicture(shown, 15s);
         if (shown(chosen) || !npcMenuStillShown(menu, chosen))
             break;
     }
@@ -1011,12 +1016,7 @@ Place runAndWatchTheShip(GameDriver& game, int from, const Place& gate)
     const std::string run = "setUserVar paused 0";
     if (!openConsole(game))
         return whereIsTheShip(game);
-    const size_t start = game.logText().size();
-    game.type(run);
-    game.key("Return");
-    for (int wait = 0; wait < 100 && game.logText().find(run, start) == std::string::npos; ++wait)
-        GameDriver::pause(100);
-    if (game.logText().find(run, start) == std::string::npos)
+    if (!typeAndSeeEcho(game, run))
     {
         // The line's keys were lost: it is run again the long way.
         playThroughQuestCloseConsole(game);
@@ -1028,8 +1028,7 @@ Place runAndWatchTheShip(GameDriver& game, int from, const Place& gate)
     do
     {
         const size_t mark = game.logText().size();
-        game.type("entityInfo " + std::to_string(Ship));
-        game.key("Return");
+        typeAndSeeEcho(game, "entityInfo " + std::to_string(Ship));
         for (int wait = 0; wait < 50; ++wait)
         {
             const std::string log = game.logText();
