@@ -1082,10 +1082,21 @@ Place travelThrough(GameDriver& game, const Place& gate)
         float x = 0.0f;
         float y = 0.0f;
         playthrough::layoutPoint(PlayThroughQuestSectorView, ship, gate, x, y);
-        game.pointAtMenu(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
-        const NameBox named = settledNameBox(game);
-        std::printf("pointing at the gate at %.0f %.0f: a name box %d wide\n", x, y, named.width());
-        std::fflush(stdout);
+        // A ship that stands on the gate covers its ground point, where the HUD then names
+        // nothing: the points up the gate's picture and beside it are tried.
+        constexpr int Around[][2] = {{0, 0}, {0, -6}, {0, -12}, {-8, -6}, {8, -6}, {0, -18}};
+        NameBox named;
+        for (const auto& offset : Around)
+        {
+            const int atX = static_cast<int>(std::lround(x)) + offset[0];
+            const int atY = static_cast<int>(std::lround(y)) + offset[1];
+            game.pointAtMenu(atX, atY);
+            named = settledNameBox(game);
+            std::printf("pointing at the gate at %d %d: a name box %d wide\n", atX, atY, named.width());
+            std::fflush(stdout);
+            if (named.shown())
+                break;
+        }
         if (named.shown())
             game.pressHere();
         ship = runAndWatchTheShip(game, from, gate);
