@@ -1100,9 +1100,19 @@ Place travelThrough(GameDriver& game, const Place& gate)
         if (named.shown())
             game.pressHere();
         ship = runAndWatchTheShip(game, from, gate);
-        // A click that took something else sets the ship after it: it is held still.
+        // A click that took something else sets the ship after it: it is held still. A click that
+        // opened the gate's own menu (its name over an empty list) leaves it, since the menu covers
+        // the scene the next click is aimed at.
         if (ship.found && ship.zone == from)
+        {
             game.key("s");
+            const Picture now = game.picture();
+            if (npcMenuShown(now))
+            {
+                now.save(playthrough::artefactFolder() + "/work-gate-menu-" + std::to_string(attempt) + ".png");
+                leaveTheMenu(game, now);
+            }
+        }
     }
     return ship;
 }
