@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -53,6 +54,28 @@ constexpr PlayThroughQuestArea QuestLines{8, 68, 224, 18};
 constexpr PlayThroughQuestArea InventoryPanel{420, 40, 200, 240};
 constexpr PlayThroughQuestArea QuestPanel{140, 60, 360, 330};
 constexpr PlayThroughQuestArea ShipsMenuPanel{200, 140, 240, 196};
+
+// Prints how long the case has run when a stage of it ends, so that a slow run shows where its
+// time went.
+class StageClock
+{
+public:
+    void stage(const char* name)
+    {
+        const auto now = std::chrono::steady_clock::now();
+        std::printf("stage %-24s %6.1f s (case at %6.1f s)\n", name, seconds(m_last, now), seconds(m_start, now));
+        std::fflush(stdout);
+        m_last = now;
+    }
+
+private:
+    static double seconds(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to)
+    {
+        return std::chrono::duration<double>(to - from).count();
+    }
+    std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point m_last = m_start;
+};
 
 // The way this play starts its world: a new captain in the charted sector (its seed is fixed, so
 // every run flies the same systems), the smallest size, through the front end.
@@ -248,52 +271,83 @@ void playThroughQuestCloseConsole(GameDriver& game)
     }
 }
 
-// Runs one console line; whether it was echoed. A line whose keys a loaded machine lost is typed
-// again.
-bool playThroughQuestConsoleLine(GameDriver& game, const std::string& line)
+// Types a line into the open console, a key change every few milliseconds (the game takes up to a
+// hundred a frame, so the line arrives whole), and waits for the log to echo it. A line that is
+// not echoed (its keys lost on a busy machine, or typed while the console was shut) is typed once
+// more in a console seen open.
+bool typeAndSeeEcho(GameDriver& game, const std::string& line)
+{
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        const size_t mark = game.logText().size();
+        game.typeLineQuickly(line);
+        for (int wait = 0; wait < 80; ++wait)
+        {
+            if (game.logText().find(line + "\n", mark) != std::string::npos)
+                return true;
+            GameDriver::pause(100);
+        }
+        std::printf("\"%s\" was not echoed\n", line.c_str());
+        std::fflush(stdout);
+        if (!openConsole(game))
+            return false;
+    }
+    return false;
+}
+
+// Runs console lines in one opening of the console; whether the last was echoed. Lines whose keys
+// a loaded machine lost are typed again.
+bool playThroughQuestConsoleLines(GameDriver& game, const std::vector<std::string>& lines)
 {
     bool echoed = false;
     for (int attempt = 0; attempt < 3 && !echoed; ++attempt)
     {
         if (!openConsole(game))
             return false;
-        game.type(line);
-        game.key("Return");
-        echoed = !game.waitForLog(line, 10s).empty();
+        echoed = std::all_of(lines.begin(), lines.end(),
+                             [&](const std::string& line) { return typeAndSeeEcho(game, line); });
         playThroughQuestCloseConsole(game);
     }
     return echoed;
+}
+
+bool playThroughQuestConsoleLine(GameDriver& game, const std::string& line)
+{
+    return playThroughQuestConsoleLines(game, {line});
 }
 
 // Asks the host's console where each numbered entity stands, in one opening of the console. The
 // host answers a line a server frame or more after its echo, with one "Position" line for a number
 // that exists; each line waits for its answer before the next is typed, so that an answer is never
 // taken for the next number's (a number that prints nothing is not found).
-std::vector<Place> whereAre(GameDriver& game, const std::vector<int>& numbers)
+// Lines given in `first` are run in the same opening of the console before the numbers are asked
+// about (each waited for until the log echoes it), which spares the console's slide in and out
+// that a line of its own costs.
+std::vector<Place> whereAre(GameDriver& game, const std::vector<int>& numbers,
+                            const std::vector<std::string>& first = {}, bool* firstEchoed = nullptr)
 {
+    if (firstEchoed)
+        *firstEchoed = false;
     std::vector<Place> places(numbers.size());
-    const size_t from = game.logText().size();
-    const auto answers = [&] {
-        std::vector<size_t> found;
-        const std::string log = game.logText();
-        for (size_t at = log.find("\nPosition ", from); at != std::string::npos; at = log.find("\nPosition ", at + 1))
-            found.push_back(at + 1);
-        return found;
-    };
     if (!openConsole(game))
         return places;
-    std::vector<int> answerOf(numbers.size(), -1);
-    size_t answered = 0;
+    const bool echoed =
+        std::all_of(first.begin(), first.end(), [&](const std::string& line) { return typeAndSeeEcho(game, line); });
+    if (firstEchoed)
+        *firstEchoed = echoed;
+    // Each number's answer is the first "Position" line written after its line was typed.
+    std::vector<size_t> answerAt(numbers.size(), std::string::npos);
     for (size_t i = 0; i < numbers.size(); ++i)
     {
-        game.type("entityInfo " + std::to_string(numbers[i]));
-        game.key("Return");
+        const size_t mark = game.logText().size();
+        typeAndSeeEcho(game, "entityInfo " + std::to_string(numbers[i]));
         // A loaded machine answers late: a number that exists is waited for well beyond a frame.
         for (int wait = 0; wait < 50; ++wait)
         {
-            if (answers().size() > answered)
+            const size_t at = game.logText().find("\nPosition ", mark);
+            if (at != std::string::npos)
             {
-                answerOf[i] = static_cast<int>(answered++);
+                answerAt[i] = at + 1;
                 break;
             }
             GameDriver::pause(100);
@@ -303,15 +357,12 @@ std::vector<Place> whereAre(GameDriver& game, const std::vector<int>& numbers)
     GameDriver::pause(200);
     playThroughQuestCloseConsole(game);
     const std::string log = game.logText();
-    const std::vector<size_t> at = answers();
     for (size_t i = 0; i < numbers.size(); ++i)
     {
-        if (answerOf[i] < 0 || static_cast<size_t>(answerOf[i]) >= at.size())
+        if (answerAt[i] == std::string::npos)
             continue;
-        const size_t start = at[static_cast<size_t>(answerOf[i])];
-        size_t end = log.find("\nentityInfo ", start);
-        if (static_cast<size_t>(answerOf[i]) + 1 < at.size())
-            end = std::min(end, at[static_cast<size_t>(answerOf[i]) + 1]);
+        const size_t start = answerAt[i];
+        const size_t end = std::min(log.find("\nentityInfo ", start), log.find("\nPosition ", start));
         places[i] = parseAnswer(log.substr(start, end == std::string::npos ? std::string::npos : end - start));
     }
     return places;
@@ -526,11 +577,13 @@ bool givesWork(const NameBox& box)
 // that gather about a post can cover the points above it. The layout point found, and the box
 // seen there.
 bool pointAt(GameDriver& game, int ship, int number, const std::function<bool(const NameBox&)>& wanted, int& x,
-             int& y, NameBox& seen)
+             int& y, NameBox& seen, std::vector<Place> now = {})
 {
     // The game is paused (see talkTo): the two stand where the console says, as long as the search
-    // takes. A number the console did not answer for is asked once more.
-    std::vector<Place> now;
+    // takes (the places read as the game was paused, when given). A number the console did not
+    // answer for is asked once more.
+    if (!std::all_of(now.begin(), now.end(), [](const Place& p) { return p.found; }))
+        now.clear();
     for (int attempt = 0; attempt < 2 && now.empty(); ++attempt)
     {
         now = whereAre(game, {ship, number});
@@ -595,12 +648,15 @@ Picture talkTo(GameDriver& game, int ship, int number, const std::function<bool(
     // game is paused while the townsman is looked for and clicked: nothing moves, the HUD still
     // names what lies under the pointer, and a click on a thing sets it as the target; the ship
     // goes to it once the game runs again.
-    if (!playThroughQuestConsoleLine(game, "setUserVar paused 1"))
+    // The pause and the two places are asked in one opening of the console.
+    bool paused = false;
+    const std::vector<Place> now = whereAre(game, {ship, number}, {"setUserVar paused 1"}, &paused);
+    if (!paused && !playThroughQuestConsoleLine(game, "setUserVar paused 1"))
         return Picture();
     int x = 0;
     int y = 0;
     NameBox seen;
-    const bool found = pointAt(game, ship, number, wanted, x, y, seen) && wanted(nameBoxOf(game.picture()));
+    const bool found = pointAt(game, ship, number, wanted, x, y, seen, now) && wanted(nameBoxOf(game.picture()));
     if (found)
     {
         game.pressHere();
@@ -665,10 +721,19 @@ bool chooseFirstRow(GameDriver& game, const Picture& menu, Picture& chosen, int 
     const auto shown = [&](const Picture& p) {
         return difference(menu, p, QuestTextArea) > 0.02 && npcMenuStillShown(menu, p);
     };
-    for (int attempt = 0; attempt < 2; ++attempt)
+    // The menus find the row under the pointer once a frame, and a click is taken where the pointer
+    // stood at the last frame: on a loaded machine a click that came with the pointer's move
+    // landed on the panel's empty middle, twice over. So the pointer rests on the row until the
+    // row lights up under it, and only then is the button pressed there.
+    const int y = FirstQuestY + QuestRowHeight * row;
+    const PlayThroughQuestArea rowArea{96, y - 7, 200, QuestRowHeight};
+    const auto lit = [&](const Picture& p) { return difference(menu, p, rowArea) > 0.01; };
+    for (int attempt = 0; attempt < 3; ++attempt)
     {
-        game.clickMenu(FirstQuestX, FirstQuestY + QuestRowHeight * row);
-        chosen = game.waitForPicture(shown, 4s);
+        game.pointAtMenu(FirstQuestX, y);
+        game.waitForPicture(lit, 10s);
+        game.pressHere();
+        chosen = game.waitForPicture(shown, 15s);
         if (shown(chosen) || !npcMenuStillShown(menu, chosen))
             break;
     }
@@ -845,17 +910,23 @@ void takeWorkInTown(GameDriver& game, TakenWork& work, bool charting = false)
 // only when the draw gave it).
 constexpr const char* StartingWork = "setUserVar Quest_QuestLocateAnySystem 1";
 
-void startInTheTown(GameDriver& game)
+// The work is forced with the world's other choices, in one opening of the console. The town is
+// played from the first frame its HUD shows: nothing there waits on the sector settling.
+void startInTheTown(GameDriver& game, StageClock& clock, const std::vector<std::string>& townLines = {})
 {
     playthrough::startToTheOpeningMenu(game);
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
-    ASSERT_TRUE(playthrough::consoleLines(game, {StartingWork}));
-    startSmallSector(game);
+    clock.stage("opening menu");
+    playthrough::startChartedSector(game, "Ansa Vey", "FreeReach", {StartingWork});
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
-    Picture sector;
-    playthrough::enterTheSector(game, "5-town", sector);
-    ASSERT_FALSE(::testing::Test::HasFatalFailure());
-    ASSERT_TRUE(playThroughQuestConsoleLine(game, "setUserVar zoom " + std::to_string(TownZoom)));
+    clock.stage("front end");
+    const Picture sector = game.waitForPicture([](const Picture& p) { return playthrough::hudShown(p); }, 120s);
+    game.savePicture("5-town");
+    ASSERT_TRUE(playthrough::hudShown(sector)) << "the HUD never showed";
+    clock.stage("sector shown");
+    std::vector<std::string> lines{"setUserVar zoom " + std::to_string(TownZoom)};
+    lines.insert(lines.end(), townLines.begin(), townLines.end());
+    ASSERT_TRUE(playThroughQuestConsoleLines(game, lines));
     GameDriver::pause(1000);
     game.savePicture("5-town-zoomed");
 }
@@ -873,11 +944,14 @@ TEST(PlayThroughQuestTest, ATownQuestGiverGivesAQuestThatTheQuestLogShows)
 {
     testing_support::TempFolder home("playthrough-npc");
     GameDriver game("npc", home.path(), playthrough::playerConfig());
-    startInTheTown(game);
+    StageClock clock;
+    startInTheTown(game, clock);
     ASSERT_FALSE(HasFatalFailure());
+    clock.stage("town zoomed");
     TakenWork work;
     takeWorkInTown(game, work);
     ASSERT_FALSE(HasFatalFailure());
+    clock.stage("work taken");
 
     // The giver now holds one of the captain's quests: talked to again (where the HUD names it
     // under the pointer as it named the giver), it opens the menu of the work done for it (nothing
@@ -901,8 +975,10 @@ TEST(PlayThroughQuestTest, ATownQuestGiverGivesAQuestThatTheQuestLogShows)
     EXPECT_GT(difference(work.offer, handIn, NpcListHeading), 0.05) << "the giver offered work again";
     game.clickMenu(LeaveX, LeaveY);
     GameDriver::pause(1000);
+    clock.stage("hand-in menu seen");
 
     EXPECT_EQ(game.stop(), 0);
+    clock.stage("game stopped");
     EXPECT_EQ(playthrough::complaints(game.logText()), std::vector<std::string>());
     // The ship's log tells of the quest taken.
     EXPECT_NE(playthrough::shipLogs(game).find("Quest accepted: "), std::string::npos) << playthrough::shipLogs(game);
@@ -930,6 +1006,52 @@ Place whereIsTheShip(GameDriver& game)
     return ship;
 }
 
+// Lets the paused game run again and watches the ship from the same opening of the console until
+// it is in another system than `from`, or some seconds have gone by (a clicked gate takes the ship
+// over within a few frames), or it flies off from the gate (the click took something else); its
+// last place.
+Place runAndWatchTheShip(GameDriver& game, int from, const Place& gate)
+{
+    Place ship;
+    const std::string run = "setUserVar paused 0";
+    if (!openConsole(game))
+        return whereIsTheShip(game);
+    if (!typeAndSeeEcho(game, run))
+    {
+        // The line's keys were lost: it is run again the long way.
+        playThroughQuestCloseConsole(game);
+        playThroughQuestConsoleLine(game, run);
+        GameDriver::pause(4000);
+        return whereIsTheShip(game);
+    }
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    do
+    {
+        const size_t mark = game.logText().size();
+        typeAndSeeEcho(game, "entityInfo " + std::to_string(Ship));
+        for (int wait = 0; wait < 50; ++wait)
+        {
+            const std::string log = game.logText();
+            const size_t at = log.find("\nPosition ", mark);
+            if (at != std::string::npos)
+            {
+                // The lines printed with it follow at once.
+                GameDriver::pause(100);
+                const std::string now = game.logText();
+                const size_t end = now.find("\nentityInfo ", at + 1);
+                ship = parseAnswer(now.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1));
+                break;
+            }
+            GameDriver::pause(100);
+        }
+        if (ship.found && (ship.zone != from || playThroughQuestDistance(ship, gate) > 12.0f))
+            break;
+        GameDriver::pause(500);
+    } while (std::chrono::steady_clock::now() < until);
+    playThroughQuestCloseConsole(game);
+    return ship.found ? ship : whereIsTheShip(game);
+}
+
 // Flies the ship toward a place on its thruster until it is within reach; its last place.
 Place playThroughQuestFlyTo(GameDriver& game, const Place& target, float reach)
 {
@@ -951,24 +1073,46 @@ Place travelThrough(GameDriver& game, const Place& gate)
     {
         if (playThroughQuestDistance(ship, gate) > NextTo + 1.0f)
             ship = playThroughQuestFlyTo(game, gate, NextTo);
-        if (!playThroughQuestConsoleLine(game, "setUserVar paused 1"))
+        bool paused = false;
+        ship = whereAre(game, {Ship}, {"setUserVar paused 1"}, &paused).front();
+        if (!paused && !playThroughQuestConsoleLine(game, "setUserVar paused 1"))
             continue;
-        ship = whereIsTheShip(game);
+        if (!ship.found)
+            ship = whereIsTheShip(game);
         float x = 0.0f;
         float y = 0.0f;
         playthrough::layoutPoint(PlayThroughQuestSectorView, ship, gate, x, y);
-        game.pointAtMenu(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
-        const NameBox named = settledNameBox(game);
-        std::printf("pointing at the gate at %.0f %.0f: a name box %d wide\n", x, y, named.width());
-        std::fflush(stdout);
+        // A ship that stands on the gate covers its ground point, where the HUD then names
+        // nothing: the points up the gate's picture and beside it are tried.
+        constexpr int Around[][2] = {{0, 0}, {0, -6}, {0, -12}, {-8, -6}, {8, -6}, {0, -18}};
+        NameBox named;
+        for (const auto& offset : Around)
+        {
+            const int atX = static_cast<int>(std::lround(x)) + offset[0];
+            const int atY = static_cast<int>(std::lround(y)) + offset[1];
+            game.pointAtMenu(atX, atY);
+            named = settledNameBox(game);
+            std::printf("pointing at the gate at %d %d: a name box %d wide\n", atX, atY, named.width());
+            std::fflush(stdout);
+            if (named.shown())
+                break;
+        }
         if (named.shown())
             game.pressHere();
-        playThroughQuestConsoleLine(game, "setUserVar paused 0");
-        GameDriver::pause(4000);
-        ship = whereIsTheShip(game);
-        // A click that took something else sets the ship after it: it is held still.
+        ship = runAndWatchTheShip(game, from, gate);
+        // A click that took something else sets the ship after it: it is held still. A click that
+        // opened the gate's own menu (its name over an empty list) leaves it, since the menu covers
+        // the scene the next click is aimed at.
         if (ship.found && ship.zone == from)
+        {
             game.key("s");
+            const Picture now = game.picture();
+            if (npcMenuShown(now))
+            {
+                now.save(playthrough::artefactFolder() + "/work-gate-menu-" + std::to_string(attempt) + ".png");
+                leaveTheMenu(game, now);
+            }
+        }
     }
     return ship;
 }
@@ -991,11 +1135,15 @@ TEST(PlayThroughQuestTest, TheTownsWorkIsFlownOutAndBackAndHandedInForItsReward)
 {
     testing_support::TempFolder home("playthrough-work");
     GameDriver game("work", home.path(), playthrough::playerConfig());
-    startInTheTown(game);
+    StageClock clock;
+    // The ship flies on its thruster toward the pointer.
+    startInTheTown(game, clock, {"setUserVar ui_thrusterCursor 1"});
     ASSERT_FALSE(HasFatalFailure());
+    clock.stage("town zoomed");
     TakenWork work;
     takeWorkInTown(game, work, true);
     ASSERT_FALSE(HasFatalFailure());
+    clock.stage("work taken");
 
     // The sector's gates, and the giver's post.
     std::vector<int> numbers;
@@ -1016,14 +1164,15 @@ TEST(PlayThroughQuestTest, TheTownsWorkIsFlownOutAndBackAndHandedInForItsReward)
     ASSERT_NE(lane, -1) << "no gate in the home system";
     ASSERT_GT(playThroughQuestDistance(known[static_cast<size_t>(lane)], start), 50.0f) << "the home system's star lane was not found";
 
-    // Out: through the lane into the next system, where the work is done at once. The ship flies
-    // on its thruster toward the pointer.
-    ASSERT_TRUE(playThroughQuestConsoleLine(game, "setUserVar ui_thrusterCursor 1"));
+    clock.stage("gates read");
+
+    // Out: through the lane into the next system, where the work is done at once.
     const Place out = travelThrough(game, known[static_cast<size_t>(lane)]);
     game.savePicture("5-out");
     ASSERT_TRUE(out.found && out.zone != start.zone)
         << "the ship did not leave the home system; it is at " << out.x << " " << out.y;
     GameDriver::pause(3000);
+    clock.stage("out through the lane");
     const Picture logOut = openScreen(game, "j", QuestPanel, "5-log-out");
     closeScreen(game, "j", logOut, QuestPanel);
 
@@ -1037,11 +1186,13 @@ TEST(PlayThroughQuestTest, TheTownsWorkIsFlownOutAndBackAndHandedInForItsReward)
     ASSERT_NE(back, -1) << "no gate in system " << out.zone;
     const Place homeAgain = travelThrough(game, known[static_cast<size_t>(back)]);
     game.savePicture("5-back");
+    clock.stage("back through the lane");
     ASSERT_TRUE(homeAgain.found && homeAgain.zone == start.zone) << "the ship did not come back; it is in system " << homeAgain.zone;
 
     // To the giver's post, and the work handed in: the hand-in menu lists it, its row chosen, and
     // "Hand in".
     playThroughQuestFlyTo(game, post, TownReach * 0.5f);
+    clock.stage("at the giver's post");
     // The giver flies about its post: a menu that closes before the row is chosen is opened again,
     // and one that names another (a neighbour or a visitor took the click) is left and the giver
     // clicked again.
@@ -1073,6 +1224,7 @@ TEST(PlayThroughQuestTest, TheTownsWorkIsFlownOutAndBackAndHandedInForItsReward)
     ASSERT_TRUE(listed) << "the hand-in menu lists no work done";
     const Picture handedIn = pressUntilTheMenuCloses(game, HandInX, HandInY);
     game.savePicture("5-handed-in");
+    clock.stage("handed in");
     EXPECT_FALSE(npcMenuShown(handedIn)) << "Hand in left the menu open";
     GameDriver::pause(2000);
     const Picture logAfter = openScreen(game, "j", QuestPanel, "5-log-handed-in");
@@ -1083,6 +1235,7 @@ TEST(PlayThroughQuestTest, TheTownsWorkIsFlownOutAndBackAndHandedInForItsReward)
     EXPECT_LT(difference(work.logBefore, logAfter, QuestFirstRow), 0.02) << "the quest log shows other work";
 
     EXPECT_EQ(game.stop(), 0);
+    clock.stage("game stopped");
     EXPECT_EQ(playthrough::complaints(game.logText()), std::vector<std::string>());
     // The ship's log tells of the quest solved.
     const std::string shipLog = playthrough::shipLogs(game);

@@ -275,13 +275,16 @@ void newCaptainFromTheList(GameDriver& game, const std::string& name, const std:
 // ---- The fixed-seed sector, the console's listings and steering by them ----
 namespace playthrough
 {
-void startChartedSector(GameDriver& game, const std::string& name, const std::string& covenant)
+void startChartedSector(GameDriver& game, const std::string& name, const std::string& covenant,
+                        const std::vector<std::string>& moreLines)
 {
     createCaptain(game, name, covenant);
     if (::testing::Test::HasFatalFailure())
         return;
     // The same choices the New sector screen's adventure list and size list make.
-    ASSERT_TRUE(consoleLines(game, {"setUserVar WorldSize 1", std::string("setUserVar WorldName ") + ChartedSector}));
+    std::vector<std::string> lines{"setUserVar WorldSize 1", std::string("setUserVar WorldName ") + ChartedSector};
+    lines.insert(lines.end(), moreLines.begin(), moreLines.end());
+    ASSERT_TRUE(consoleLines(game, lines));
     game.savePicture("2-charted-sector");
     ASSERT_TRUE(clickLitButton(game, 206, 426)) << "Start never lit up"; // Start
 }

@@ -71,8 +71,10 @@ namespace playthrough
 inline constexpr const char* ChartedSector = "AdventureCharted";
 
 // From the opening menu: a new captain (as createCaptain does), then the charted sector of the
-// smallest size chosen through the console, and Start.
-void startChartedSector(GameDriver& game, const std::string& name, const std::string& covenant);
+// smallest size chosen through the console (with any more lines given, in the same opening of
+// it), and Start.
+void startChartedSector(GameDriver& game, const std::string& name, const std::string& covenant,
+                        const std::vector<std::string>& moreLines = {});
 // Opens the console once, runs the lines in order and closes it; true when the last line was
 // echoed to the log.
 bool consoleLines(GameDriver& game, const std::vector<std::string>& lines);
