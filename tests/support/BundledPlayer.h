@@ -9,7 +9,11 @@
 #include "server/creatures/Actor.h"
 #include "server/game/Game.h"
 #include "server/player/Player.h"
+#include "world/Level.h"
 #include "world/World.h"
+
+#include <chrono>
+#include <thread>
 
 namespace testing_support
 {
@@ -28,10 +32,13 @@ inline void startBundledAdventure(uint32_t randomState)
 
 // The Game's world made anew (adventure mode, seed 5) and a player of the given health added at
 // its first planet; null when the world has no planet or the table is full. The ships the
-// covenants launched at their planets are taken away: the monsters meet the player alone.
+// covenants launched at their planets are taken away: the monsters meet the player alone. Random
+// stream 0 starts from a fixed state (the random system seeds itself from the clock), so every
+// run meets the same covenants at the same planets, whatever ran before.
 inline Player* playerAtTheFirstPlanet(int32_t health)
 {
     g_game->reset();
+    g_randomSystem->setState(0, 20261214u);
     AdventureParams params;
     params.loadedCharacter = true; // only the mode: the world is made below
     g_game->startAdventure(params);
@@ -86,5 +93,26 @@ inline Player* joinBundledPlayer(ServerClient** clientOut = nullptr)
     if (clientOut)
         *clientOut = client;
     return player;
+}
+
+// One step of the Game as the server runs it (50 ms of game time), then the maps of the levels
+// that gained a watcher are built once the loader thread has read their area files, as the frame
+// loop builds them. A run of these steps plays the same game on a fast machine and a slow one,
+// where frames of the real clock bring anything from no step to five steps each, and a map
+// built whenever the loader got to it. False when an area file was still unread after a minute.
+inline bool stepBundledGame()
+{
+    constexpr float StepSeconds = 0.05f;
+    g_game->update(StepSeconds);
+    for (int32_t index = 0; index < g_world->getLevelCount(); ++index)
+        if (const Level* level = g_world->getLevel(index); level && level->mapPending)
+            for (int wait = 0; !level->isAreaResourceLoaded(); ++wait)
+            {
+                if (wait == 60000)
+                    return false;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+    g_world->buildPendingLevels();
+    return true;
 }
 }

@@ -235,7 +235,7 @@ TEST_F(BundledActivityTest, TheTownsfolkComeBackFromAPastimeAndTakeUpTheNext)
     {
         g_game->update(HalfSecond);
         if (const Level* home = g_world->getLevel(0); home && home->mapPending)
-            for (int wait = 0; wait < 1000 && !home->isAreaResourceLoaded(); ++wait)
+            for (int wait = 0; wait < 60000 && !home->isAreaResourceLoaded(); ++wait)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
         g_world->buildPendingLevels();
         for (int32_t slot = 0; slot < g_game->getTownNpcCount(); ++slot)

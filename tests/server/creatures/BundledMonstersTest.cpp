@@ -50,7 +50,9 @@ TEST(BundledMonstersTest, AStruckPirateFightsThePlayerAndAnotherIdles)
 
     fighter->onAttackedBy(player);
     fighter->addHate(player, 10.0f, HateKind::Damage);
-    app.runFrames(30);
+    // A second and a half of game time in the server's steps, whatever the machine's speed.
+    for (int step = 0; step < 30; ++step)
+        ASSERT_TRUE(testing_support::stepBundledGame()) << "the home system's area file was never read";
     EXPECT_EQ(fighter->getTarget(), player);
     ASSERT_NE(fighter->currentBehavior, nullptr);
     EXPECT_EQ(fighter->currentBehavior->getType(), ActorBehavior::Melee);
@@ -96,16 +98,20 @@ TEST(BundledMonstersTest, APirateNearAPlayerAttacksItATownNpcDoesNot)
     EXPECT_GE(g_factionSystem->getAttitude(townsman, player), Attitude::Neutral);
     EXPECT_EQ(g_factionSystem->getAttitude(player, townsman), Attitude::Like);
 
-    // Watched frame by frame: on a loaded machine each frame covers more game time, and by the
-    // thirtieth the fight may have moved on from the moment the pirate chose its opponent.
+    // Watched step by step in the server's own steps: frames of the real clock brought up to five
+    // steps each on a loaded machine, and a fight that had moved on by the frame's end (after three
+    // seconds the pirate turns to the planet) hid the moment the pirate chose the player.
     bool targeted = false;
-    for (int frame = 0; frame < 30 && !targeted; ++frame)
+    int step = 0;
+    for (; step < 40 && !targeted; ++step)
     {
-        app.runFrames(1);
+        ASSERT_TRUE(testing_support::stepBundledGame()) << "the home system's area file was never read";
         targeted = pirate->getTarget() == player;
     }
     EXPECT_NE(pirate->findOpponent(player), nullptr);
-    EXPECT_TRUE(targeted) << "the pirate never took the player as its target";
+    const Entity* target = pirate->getTarget();
+    EXPECT_TRUE(targeted) << "after " << step << " steps the pirate's target is "
+                          << (target ? target->getEntryName() : std::string("nobody"));
     // The townsman may well fight the pirate; never the player.
     EXPECT_EQ(townsman->findOpponent(player), nullptr);
     EXPECT_NE(townsman->getTarget(), player);

@@ -102,7 +102,7 @@ TEST(BundledPlanetWarTest, TheHomeSystemsBlocksBringNoWildShipsYetQuestsMayChoos
     {
         g_game->update(0.5f);
         if (const Level* home = g_world->getLevel(0); home && home->mapPending)
-            for (int wait = 0; wait < 1000 && !home->isAreaResourceLoaded(); ++wait)
+            for (int wait = 0; wait < 60000 && !home->isAreaResourceLoaded(); ++wait)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
         g_world->buildPendingLevels();
     }
