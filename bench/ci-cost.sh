@@ -3,18 +3,19 @@
 # it: a fresh clone of the given revision (HEAD when not given) in a temporary folder, no compiler
 # cache, on the cores the caller allows (run it under taskset to pin it, as in
 # `taskset -c 6,7 bench/ci-cost.sh`). The package step is left out (run scripts/install-deps.sh
-# once first). Prints, for each step (the sanitizer build, its tests, the ThreadSanitizer build,
-# its tests), the wall-clock time and the CPU time of its processes, and the load average at the
+# once first). Prints, for each step (the configuration, the sanitizer build, its tests, the
+# ThreadSanitizer build, its tests), the wall-clock time and the CPU time of its processes, and the load average at the
 # start and the end: on a shared machine the CPU time over the cores used is what the run would
 # take alone. The clone is removed afterwards unless TE_KEEP_CLONE is set; its build folders hold
 # .ninja_log (each compile's time) and ctest's timings (Testing/Temporary/CTestCostData.txt).
 # Runs the tests, which open sockets: run it in a network namespace of its own where other
 # programs use the game's ports (`unshare -n`, with the loopback device up).
+# The clone goes under $TMPDIR (/tmp when unset).
 # Usage: bench/ci-cost.sh [REVISION]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 revision=${1:-HEAD}
-clone=$(mktemp -d /tmp/te-ci-cost.XXXXXX)
+clone=$(mktemp -d "${TMPDIR:-/tmp}/te-ci-cost.XXXXXX")
 [[ -n "${TE_KEEP_CLONE:-}" ]] || trap 'rm -rf "$clone"' EXIT
 git clone -q --no-hardlinks . "$clone"
 git -C "$clone" checkout -q --detach "$(git rev-parse "$revision")"
@@ -40,7 +41,8 @@ if ! grep -q '^bash scripts/install-deps.sh$' "$script"; then
   exit 1
 fi
 sed -i 's|^bash scripts/install-deps.sh$|: # the package step is left out|' "$script"
-patch_line 'cmake -S . -B "$build"' "$(stamp build)"
+patch_line 'cmake -S . -B "$build"' "$(stamp configure)"
+patch_line 'cmake --build "$build"' "$(stamp build)"
 patch_line 'export ALSOFT_DRIVERS=null' "$(stamp tests)"
 patch_line 'cmake -S . -B "$tsan_build"' "$(stamp tsan-build)"
 patch_line 'export TSAN_OPTIONS=' "$(stamp tsan-tests)"
