@@ -192,7 +192,7 @@ AreaHomeSystem
 	NpcDirection			NorthEast
 }
 
-// Rock and ore around a dim star, with a few rocky worlds; pirates hide there.
+// Rock and ore between the systems; pirates hide there.
 AreaAsteroidBelt
 {
 	Base				AreaBase
@@ -214,10 +214,6 @@ AreaAsteroidBelt
 	DaySunIntensity			0.9
 	MinPlanets			0
 	MaxPlanets			1
-	StarSpawn			StarRedDwarf
-	StarSpawn			StarOrangeDwarf
-	PlanetSpawn			PlanetDesertSmall
-	PlanetSpawn			PlanetBarrenSmall
 	// Stray slugs and shells of a distant battle cross the belt now and then (chances per frame).
 	CanSpawnAmbientObjects		1
 	AmbientObject			ProjRailSlug
@@ -267,10 +263,7 @@ AreaOuterRim
 	MaxMonsterLevelOffset		2
 	DaySunColor			"0.9 0.8 0.75"
 	DaySunIntensity			0.8
-	StarSpawn			StarRedDwarf
-	StarSpawn			StarWhiteDwarf
 	PlanetSpawn			PlanetBarrenSmall
-	PlanetSpawn			PlanetDesertSmall
 	MinPlanets			0
 	MaxPlanets			1
 }
@@ -298,15 +291,6 @@ AreaNebula
 	NightSunColor			"0.4 0.25 0.6"
 	ColorVariation			"0.08 0.05 0.08"
 	ColorIntensityVariation		0.15
-	// Young stars glow in the gas; their worlds are still wet and wild.
-	MinPlanets			1
-	MaxPlanets			3
-	StarSpawn			StarYellowDwarf
-	StarSpawn			StarWhiteDwarf
-	StarSpawn			StarBlueGiant
-	PlanetSpawn			PlanetOceanLarge
-	PlanetSpawn			PlanetTerranMedium
-	PlanetSpawn			PlanetToxicMedium
 }
 
 // Tunnels in the ice of a frozen moon, below a nebula system.

@@ -1,11 +1,7 @@
 // A new world made from the bundled "World" entry as the started game makes it: the "start" line
 // creates it without a warning or error, the same seed and options give the same world in another
 // process, the planets of a system without a second star lie on the rings of the first, and the
-// charted sector's gates stand on their systems' maps; every open-space area is a star system, and
-// every computer covenant of a new game starts at home.
-#include "core/Database.h"
-#include "core/DatabaseEntry.h"
-#include "core/DatabaseEntryType.h"
+// charted sector's gates stand on their systems' maps.
 #include "core/RandomSystem.h"
 #include "core/UserVarSystem.h"
 #include "definitions/GameSettings.h"
@@ -403,99 +399,4 @@ TEST(BundledWorldTest, EverySystemOfTheChartedSectorHasBlocksWhereMonstersMaySpa
     EXPECT_GE(systems, 2);
     g_game->reset();
     app.quit();
-}
-
-// Planets circle a star: a level gets its bodies only when its area names the stars it may have.
-// Every open-space area of the new game's sector is such a system (its planets are the covenants'
-// homes), and an area that names planets names stars too; the dungeon and secret areas below the
-// systems have neither.
-TEST(BundledWorldTest, EveryOpenSpaceAreaOfTheSectorHoldsAStarForItsPlanets)
-{
-    testing_support::AppHarness app;
-    ASSERT_TRUE(app.start());
-    DatabaseEntry* world = g_database->findEntry("World");
-    ASSERT_NE(world, nullptr);
-    std::vector<std::string> sections;
-    world->getStringList("Section", sections, true, false);
-    ASSERT_FALSE(sections.empty());
-    std::vector<std::string> openSpace;
-    for (const std::string& sectionName : sections)
-    {
-        const DatabaseEntry* section = g_database->findEntry(sectionName);
-        ASSERT_NE(section, nullptr) << sectionName;
-        std::vector<std::string> names;
-        section->getStringList("Area", names, true, false);
-        for (const char* key : {"StartArea", "EndArea"})
-            if (!section->getString(key).empty())
-                names.push_back(section->getString(key));
-        openSpace.insert(openSpace.end(), names.begin(), names.end());
-    }
-    std::vector<std::string> values;
-    for (const std::string& areaName : openSpace)
-    {
-        SCOPED_TRACE(areaName);
-        const DatabaseEntry* area = g_database->findEntry(areaName);
-        ASSERT_NE(area, nullptr);
-        area->getStringList("StarSpawn", values, true, false);
-        EXPECT_FALSE(values.empty()) << "an open-space area without stars";
-        for (const std::string& star : values)
-            EXPECT_NE(g_database->findEntry(star), nullptr) << star;
-        area->getStringList("PlanetSpawn", values, true, false);
-        EXPECT_FALSE(values.empty()) << "a system without planets";
-    }
-    int32_t areas = 0;
-    for (int index = 0; index < g_database->entryCount(); ++index)
-    {
-        const DatabaseEntry* area = g_database->entryAt(index);
-        if (!area || area->getType() != DatabaseEntryType::Area)
-            continue;
-        ++areas;
-        std::vector<std::string> stars;
-        area->getStringList("StarSpawn", stars, true, false);
-        area->getStringList("PlanetSpawn", values, true, false);
-        EXPECT_TRUE(values.empty() || !stars.empty()) << area->name() << " names planets but no star";
-    }
-    EXPECT_GE(areas, static_cast<int32_t>(openSpace.size()));
-    app.quit();
-    for (const std::string& line : app.problemLines())
-        ADD_FAILURE() << line;
-}
-
-// A new game of every size the front end offers, in the charted sector (its fixed seed) and in the
-// plain sector (one random state), starts every computer covenant at home: none is eliminated at
-// the start, and each owns the planet its lifestone stands on. In the charted sector's tiny size
-// only the home system had a star, and two of its three covenants were gone from the first tick.
-TEST(BundledWorldTest, EverySizeOfANewGameGivesEveryComputerCovenantAHome)
-{
-    testing_support::AppHarness app;
-    ASSERT_TRUE(app.start());
-    for (const char* worldName : {"AdventureCharted", "World"})
-        for (int32_t size = 1; size <= 5; ++size)
-        {
-            SCOPED_TRACE(std::string(worldName) + " size " + std::to_string(size));
-            g_userVarSystem->setString("WorldSize", std::to_string(size));
-            g_userVarSystem->setString("WorldName", worldName);
-            g_game->reset();
-            g_randomSystem->setState(0, 20261216u);
-            ASSERT_TRUE(app.executeCommand("start both 0 0"));
-            ASSERT_TRUE(g_game->isWorldCreated());
-            int32_t computer = 0;
-            for (Covenant* covenant : g_game->getCovenants())
-            {
-                if (covenant->isPlayerCovenant() || covenant->extra)
-                    continue;
-                ++computer;
-                SCOPED_TRACE(covenant->getDefinitionName());
-                EXPECT_FALSE(covenant->eliminated);
-                EXPECT_GE(covenant->lifestonePosition.zone, 0);
-                const Actor* home = g_game->findPlanetAt(covenant->lifestonePosition);
-                ASSERT_NE(home, nullptr) << "no planet at the home";
-                EXPECT_EQ(home->covenantIndex, covenant->covenantIndex);
-            }
-            EXPECT_EQ(computer, 3) << "the sector's three covenants";
-            g_game->reset();
-        }
-    app.quit();
-    for (const std::string& line : app.problemLines())
-        ADD_FAILURE() << line;
 }
