@@ -373,6 +373,28 @@ Listed playThroughResumeFlyTo(GameDriver& game, Listed ship, const playthrough::
     }
     return ship;
 }
+
+// The charted sector entered as Tamsin Roe of FreeReach, the ship held still, and the captain's
+// ship found as the one the thruster key moved; `entered` is when the sector showed.
+void enterAsTheCaptain(GameDriver& game, Listed& captain, std::chrono::steady_clock::time_point& entered)
+{
+    playthrough::startToTheOpeningMenu(game);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    playthrough::startChartedSector(game, "Tamsin Roe", "FreeReach");
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    Picture sector;
+    playthrough::enterTheSector(game, "", sector);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    game.key("s");
+    entered = std::chrono::steady_clock::now();
+
+    const std::vector<Listed> candidates =
+        listEntities(game, std::vector<int>(std::begin(CaptainCandidates), std::end(CaptainCandidates)));
+    std::vector<Listed> moved;
+    const Listed* thrust = thrusted(game, candidates, moved);
+    ASSERT_NE(thrust, nullptr) << "no ship flew while the thruster key was held";
+    captain = *thrust;
+}
 }
 
 // A computer covenant meets the captain: each of its planets looks about itself every few seconds,
@@ -386,22 +408,10 @@ TEST(PlayThroughResumeTest, AComputerCovenantMeetsTheCaptainAndTheShipsLogTellsI
     testing_support::TempFolder home("playthrough-covenants");
     GameDriver game("covenants", home.path(), playthrough::playerConfig());
 
-    playthrough::startToTheOpeningMenu(game);
+    Listed ship;
+    std::chrono::steady_clock::time_point entered;
+    enterAsTheCaptain(game, ship, entered);
     ASSERT_FALSE(HasFatalFailure());
-    playthrough::startChartedSector(game, "Tamsin Roe", "FreeReach");
-    ASSERT_FALSE(HasFatalFailure());
-    Picture sector;
-    playthrough::enterTheSector(game, "", sector);
-    ASSERT_FALSE(HasFatalFailure());
-    game.key("s");
-    const auto entered = std::chrono::steady_clock::now();
-
-    const std::vector<Listed> candidates =
-        listEntities(game, std::vector<int>(std::begin(CaptainCandidates), std::end(CaptainCandidates)));
-    std::vector<Listed> moved;
-    const Listed* captain = thrusted(game, candidates, moved);
-    ASSERT_NE(captain, nullptr) << "no ship flew while the thruster key was held";
-    const Listed ship = *captain;
 
     // The nearest planet of the home system beyond the town is the nearest computer covenant's.
     std::vector<int> first(FirstNumbers);
@@ -538,22 +548,11 @@ TEST(PlayThroughResumeTest, DISABLED_AComputerCovenantLaunchesAShipWithinMinutes
     testing_support::TempFolder home("playthrough-rivals");
     GameDriver game("rivals", home.path(), playthrough::playerConfig());
 
-    playthrough::startToTheOpeningMenu(game);
+    Listed thrust;
+    std::chrono::steady_clock::time_point entered;
+    enterAsTheCaptain(game, thrust, entered);
     ASSERT_FALSE(HasFatalFailure());
-    playthrough::startChartedSector(game, "Tamsin Roe", "FreeReach");
-    ASSERT_FALSE(HasFatalFailure());
-    Picture sector;
-    playthrough::enterTheSector(game, "", sector);
-    ASSERT_FALSE(HasFatalFailure());
-    game.key("s");
-    const auto entered = std::chrono::steady_clock::now();
-
-    const std::vector<Listed> candidates =
-        listEntities(game, std::vector<int>(std::begin(CaptainCandidates), std::end(CaptainCandidates)));
-    std::vector<Listed> moved;
-    const Listed* thrust = thrusted(game, candidates, moved);
-    ASSERT_NE(thrust, nullptr) << "no ship flew while the thruster key was held";
-    const int captain = thrust->number;
+    const int captain = thrust.number;
 
     std::vector<int> below(static_cast<size_t>(captain));
     for (int i = 0; i < captain; ++i)
