@@ -95,15 +95,11 @@ inline Player* joinBundledPlayer(ServerClient** clientOut = nullptr)
     return player;
 }
 
-// One step of the Game as the server runs it (50 ms of game time), then the maps of the levels
-// that gained a watcher are built once the loader thread has read their area files, as the frame
-// loop builds them. A run of these steps plays the same game on a fast machine and a slow one,
-// where frames of the real clock bring anything from no step to five steps each, and a map
-// built whenever the loader got to it. False when an area file was still unread after a minute.
-inline bool stepBundledGame()
+// The maps of the levels that gained a watcher, built once the loader thread has read their area
+// files, as the frame loop builds them: waiting for the files, a map is built at the same step on a
+// fast machine and a slow one. False when an area file was still unread after a minute.
+inline bool buildLevelsOnceRead()
 {
-    constexpr float StepSeconds = 0.05f;
-    g_game->update(StepSeconds);
     for (int32_t index = 0; index < g_world->getLevelCount(); ++index)
         if (const Level* level = g_world->getLevel(index); level && level->mapPending)
             for (int wait = 0; !level->isAreaResourceLoaded(); ++wait)
@@ -114,5 +110,15 @@ inline bool stepBundledGame()
             }
     g_world->buildPendingLevels();
     return true;
+}
+
+// One step of the Game as the server runs it (50 ms of game time), then the levels' maps as above.
+// A run of these steps plays the same game on a fast machine and a slow one, where frames of the
+// real clock bring anything from no step to five steps each.
+inline bool stepBundledGame()
+{
+    constexpr float StepSeconds = 0.05f;
+    g_game->update(StepSeconds);
+    return buildLevelsOnceRead();
 }
 }

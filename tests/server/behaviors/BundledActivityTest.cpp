@@ -18,11 +18,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace
@@ -234,10 +232,7 @@ TEST_F(BundledActivityTest, TheTownsfolkComeBackFromAPastimeAndTakeUpTheNext)
     for (int32_t step = 0; step < static_cast<int32_t>(600.0f / HalfSecond); ++step)
     {
         g_game->update(HalfSecond);
-        if (const Level* home = g_world->getLevel(0); home && home->mapPending)
-            for (int wait = 0; wait < 60000 && !home->isAreaResourceLoaded(); ++wait)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        g_world->buildPendingLevels();
+        testing_support::buildLevelsOnceRead();
         for (int32_t slot = 0; slot < g_game->getTownNpcCount(); ++slot)
         {
             const Actor* npc = g_game->getTownNpc(slot);

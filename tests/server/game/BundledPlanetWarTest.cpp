@@ -16,9 +16,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 namespace
 {
@@ -101,10 +99,7 @@ TEST(BundledPlanetWarTest, TheHomeSystemsBlocksBringNoWildShipsYetQuestsMayChoos
     for (int32_t step = 0; step < 120; ++step)
     {
         g_game->update(0.5f);
-        if (const Level* home = g_world->getLevel(0); home && home->mapPending)
-            for (int wait = 0; wait < 60000 && !home->isAreaResourceLoaded(); ++wait)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        g_world->buildPendingLevels();
+        testing_support::buildLevelsOnceRead();
     }
     ASSERT_TRUE(g_world->isLevelLoaded(0));
     EXPECT_EQ(g_world->pickLevelForMonsterLevel(g_world->getLevelMonsterLevel(0), 0.0f, true, -1, 0), 0)

@@ -38,7 +38,6 @@
 #include <map>
 #include <set>
 #include <string>
-#include <thread>
 
 namespace
 {
@@ -81,18 +80,6 @@ void linkBundledExpansion(const std::string& baseDir)
         else
             fs::create_symlink(entry.path(), target);
     }
-}
-
-// The frame loop builds the map of each level that gained a watcher once its area file is read;
-// the run calls the server's update alone, so it builds them itself after every update, waiting
-// for the file (at most a second a level) so that a map is built at the same step in every run.
-void buildWatchedLevels()
-{
-    for (int32_t index = 0; index < g_world->getLevelCount(); ++index)
-        if (const Level* level = g_world->getLevel(index); level && level->mapPending)
-            for (int wait = 0; wait < 1000 && !level->isAreaResourceLoaded(); ++wait)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    g_world->buildPendingLevels();
 }
 
 // One covenant's counts added to a sum.
@@ -443,7 +430,7 @@ TEST(BundledWorldLifeTest, TenGameHoursWithOnePlayer)
                     *client, player, {{sequence, "cancelTreaty " + std::to_string(each->covenantIndex)}}, sequence);
             }
         g_game->update(BundledWorldLifeStep);
-        buildWatchedLevels();
+        testing_support::buildLevelsOnceRead();
         printNewTrades(tradesSeen);
         for (const QueuedCommand& command : client->commands)
         {
