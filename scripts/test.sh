@@ -29,9 +29,11 @@ debug_info=-DCMAKE_CXX_FLAGS_DEBUG=-g1
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTE_SANITIZE=ON -DTE_TESTS=ON "$debug_info" >/dev/null
 cmake --build "$build" -j "$jobs"
 
-# When a run fails, its end says what failed: each failing test's own lines and every sanitizer
-# report, from the last ctest log of the build (a shard's whole output can run to thousands of
-# lines, and a failure in its middle is easily lost).
+# When a run fails, its end says what failed, in few lines (a kept log may be only its beginning and
+# its end, and a shard's whole output runs to thousands of lines): each failed entry with the first
+# line that tells why (a test's failure, a sanitizer's summary, a crash, a time-out), the failed
+# tests by name, and last the first failure messages and the first sanitizer report, from the ctest
+# logs written by this run.
 started=$(mktemp)
 summarize_failures() {
   local status=$?
@@ -40,10 +42,19 @@ summarize_failures() {
     [[ $status -ne 0 && -f "$log" && "$log" -nt "$started" ]] || continue
     echo
     echo "=== What failed, from $log ==="
-    grep -a -E -A8 ': Failure$|ERROR: (Address|Leak|Thread)Sanitizer|WARNING: ThreadSanitizer|runtime error:' "$log" \
-      | head -n 150 || true
-    grep -a -E '^\[  FAILED  \]' "$log" | sort -u | head -n 60 || true
-    awk '/^[0-9]+\/[0-9]+ Testing: / { name = $3 } /^Test Failed/ { print "failed: " name }' "$log" || true
+    awk '
+      /^[0-9]+\/[0-9]+ Testing: / { name = $3; why = ""; output = 1; next }
+      /^<end of output>$/ { output = 0; next }
+      output && why == "" && /: Failure$|SUMMARY: [A-Za-z]+Sanitizer|^FATAL|ThreadSanitizer: |Segmentation fault|terminate called|ERROR: AddressSanitizer/ {
+        why = substr($0, 1, 200)
+      }
+      /^Test (Failed|Not Run|Timeout)|^Test .*(Exception|Timeout)/ && name != "" {
+        print "failed: " name (why == "" ? "" : " -- " why); name = ""
+      }' "$log" || true
+    grep -a -E '^\[  FAILED  \] [^ ]+ \(' "$log" | sort -u | head -n 20 || true
+    grep -a -m 1 -A10 -E 'ERROR: (Address|Leak|Thread)Sanitizer|WARNING: ThreadSanitizer|runtime error:|^FATAL' "$log" \
+      | head -n 11 || true
+    grep -a -A3 -E ': Failure$' "$log" | head -n 12 || true
   done
   rm -f "$started"
   return $status
