@@ -56,6 +56,10 @@ summarize_failures() {
       | head -n 11 || true
     grep -a -A3 -E ': Failure$' "$log" | head -n 12 || true
   done
+  if [[ $status -ne 0 ]]; then
+    # A full disk fails every test that writes a file, whatever it tests.
+    echo "free on the build's disk: $(df -Ph . | awk 'NR == 2 { print $4 " of " $2 }')"
+  fi
   rm -f "$started"
   return $status
 }
