@@ -26,6 +26,12 @@ with_display() {
 # the build's disk within a small machine's (whole-application test programs of several hundred
 # megabytes each).
 debug_info=-DCMAKE_CXX_FLAGS_DEBUG=-g1
+# The two sanitizer builds and their tests' files take about 12 GB; on a fuller disk the tests that
+# write files fail, whatever they test.
+free_kb=$(df -Pk . | awk 'NR == 2 { print $4 }')
+if (( free_kb < 12 * 1024 * 1024 )); then
+  echo "warning: $((free_kb / 1024 / 1024)) GB free on the build's disk; the sanitizer builds and their tests need about 12 GB" >&2
+fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTE_SANITIZE=ON -DTE_TESTS=ON "$debug_info" >/dev/null
 cmake --build "$build" -j "$jobs"
 
