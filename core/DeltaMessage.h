@@ -660,12 +660,15 @@ private:
     // changedBits holds the root's own entries' flags by their number among the root's entries.
     bool flat = false;
     bool flatRootChildChanged = false;  // a child entry of the root has its flag set
+    // Counts that opening and closing a child change lie apart from each other: counts side by side
+    // that change together were updated as one wider word, whose load waits when the counts were
+    // stored one by one before (opening a child after closing one).
     int32_t flatDepth = 0;              // children open
-    int32_t flatChildren = 0;           // children opened in all
-    int32_t flatChildIndex = 0;         // children opened so far in the innermost open message
-    int32_t flatRootSkipped = 0;        // entries in the runs of the root's closed children
     int32_t flatRootChanged = 0;        // the root's own entries with their flag set
+    int32_t flatChildIndex = 0;         // children opened so far in the innermost open message
     int32_t flatReferenceChildren = 0;  // the reference's children in all, when the recording began
+    int32_t flatChildren = 0;           // children opened in all
+    int32_t flatRootSkipped = 0;        // entries in the runs of the root's closed children
     int32_t flatChangedPlaces[flatPlacesKept]{}; // where the first of those are
     FlatFrame flatFrames[flatDepthLimit]{};
     // The fallbacks nested messages were opened with, by the place of their entry: a recording

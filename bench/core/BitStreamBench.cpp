@@ -643,6 +643,25 @@ inline void writeDelta(BitStream& delta, DeltaMessage* reference, int16_t health
     delta.getMessage()->writeEntries();
 }
 
+// The bytes of one delta write against the reference, as writeDelta writes them or, with
+// inTreeForm, with the message inspected before it is written, which records it again in the tree
+// form (every nested and element message an object of its own), the form the flat one stands in
+// for: both must give the same bytes.
+std::vector<uint8_t> bytesOfDelta(DeltaMessage* reference, int16_t health, bool inTreeForm)
+{
+    BitStream delta;
+    delta.setBitPacked(true);
+    delta.setMessageSequence(2);
+    delta.setAcknowledgedSequence(1);
+    delta.beginMessageWrite(reference, true);
+    writeEntity(delta, health);
+    delta.setMessageMode(false);
+    if (inTreeForm)
+        delta.getMessage()->entryCount();
+    delta.getMessage()->writeEntries();
+    return bytesOf(delta);
+}
+
 // The entity's delta write against the first datagram's message, beside its raw write. With
 // Chain::TreeForm the reference is given the tree form first (inspecting a message does that), as
 // a datagram with a list, a nested message compared with a baseline or a layout that parted from
@@ -669,6 +688,16 @@ void runDeltaWrite(benchmark::State& state, bool oneChanged, Chain chain)
         state.SkipWithError("baseline bytes differ");
         return;
     }
+    // The timed write against the reference gives the bytes of the tree form against a reference
+    // made the same way (recording the tree form may change its reference's form, so not that one).
+    int32_t unused = 0;
+    std::unique_ptr<DeltaMessage> sameReference = chainReference(chain, unused);
+    if (bytesOfDelta(reference.get(), health, false) != bytesOfDelta(sameReference.get(), health, true))
+    {
+        state.SkipWithError("delta bytes differ from the tree form's");
+        return;
+    }
+    sameReference.reset();
     bench::runPaired(
         state,
         [&] {

@@ -309,7 +309,18 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{"text in a child", {nested({Node{Node::Text, 1}})}, {nested({Node{Node::Text, 2}})}},
         ShapeCase{"list in a child", {nested({value(1), Node{Node::IntList, 4}})}, {nested({value(1), Node{Node::IntList, 5}})}},
         ShapeCase{"reliable unchanged", {Node{Node::ReliableInt, 5}, nested({Node{Node::ReliableInt, 6}})},
-                  {Node{Node::ReliableInt, 5}, nested({Node{Node::ReliableInt, 6}})}}),
+                  {Node{Node::ReliableInt, 5}, nested({Node{Node::ReliableInt, 6}})}},
+        // The first difference is the last value of the last element, after every other value and
+        // child unchanged.
+        ShapeCase{"last value of the last element", creature(340, 9001, 3),
+                  {value(4711), Node{Node::ReliableInt, 340}, Node{Node::Text, 0}, nested({value(9000), value(9001), value(9002)}),
+                   elements({{value(12), Node{Node::Float, 5}}, {value(13), Node{Node::Float, 5}}, {value(14), Node{Node::Float, 7}}}),
+                   value(7)}},
+        ShapeCase{"a child after unchanged elements", {elements({{value(1)}, {value(2)}}), nested({value(3), value(4)})},
+                  {elements({{value(1)}, {value(2)}}), nested({value(3), value(5)})}},
+        // A list after unchanged children: the recording so far is recorded again in the tree form.
+        ShapeCase{"a list after unchanged children", {nested({value(1)}), elements({{value(2)}}), Node{Node::IntList, 4}},
+                  {nested({value(1)}), elements({{value(2)}}), Node{Node::IntList, 5}}}),
     [](const ::testing::TestParamInfo<ShapeCase>& info) {
         std::string name;
         for (const char* at = info.param.name; *at; ++at)
