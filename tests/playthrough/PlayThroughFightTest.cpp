@@ -805,6 +805,7 @@ static void playTheFight(bool theRest)
         game.pointAtMenu(FightHoldTitle.x, FightHoldTitle.y);
         GameDriver::pause(1500);
         const Picture after = game.picture();
+        game.savePicture("4-fit-" + std::to_string(place));
         const double shipChange = fightChange(before, after, FightShipPanel);
         const bool left = fightColours(after, fightHoldPlace(place)) <= emptyColours + 8;
         std::printf("the item in the hold's place %d: the ship's panel changed %.3f, %s\n", place, shipChange,
@@ -835,9 +836,10 @@ TEST(PlayThroughTest, AShipFliesAndAFightGivesExperience)
 // The pluses of the pilot's sheet and of the skill screen now raise every attribute and the
 // skills the points cover, and Alt shows the labels of the things in view. Still open: an
 // ordinary pirate leaves an item only one time in four (the spawn system's
-// MonsterNormalItemChance 0.25), so a single kill is no sure loot, and the case cannot tell a loot
-// label from a gate's but by its place; and the right click on the hold's item marked as an
-// upgrade fitted it in one run and left it in the hold in the next.
+// MonsterNormalItemChance 0.25), so a single kill is no sure loot, and the case tells a loot label
+// from a gate's only by its place; and the hold holds a piece of equipment to fit only when the
+// level-ups' rewards or the loot brought one (in the runs seen it held only kits and other
+// consumables as often as not, which a right click uses and the server does not fit).
 TEST(PlayThroughTest, DISABLED_AFightAndASecondLevel)
 {
     playTheFight(true);
