@@ -359,8 +359,9 @@ namespace
 // Where the labels of the things lying in space show while a player holds Alt: the centres of the
 // regions of the scene (clear of the HUD's panels at the top and its use bar at the bottom) that
 // differ clearly from the pictures without them and stay as they are while Alt is held, largest
-// first, in the menus' layout. A label is a box of text: wider than it is tall, and wider than a
-// ship's picture, which is all else that moves in these pictures.
+// first, in the menus' layout. A label is a box of text: wider than it is tall, and at least four
+// cells wide (a few coins' "14c"), wider than a ship's picture, which is all else that moves in
+// these pictures.
 std::vector<std::pair<int, int>> labelSpots(const Picture& plain, const Picture& labelled, const Picture& labelledLater,
                                             const Picture& plainLater)
 {
@@ -415,7 +416,7 @@ std::vector<std::pair<int, int>> labelSpots(const Picture& plain, const Picture&
         }
         const int wide = blob.right - blob.left + 1;
         const int tall = blob.bottom - blob.top + 1;
-        if (wide >= 5 && wide >= 2 * tall)
+        if (wide >= 4 && wide >= 2 * tall)
             blobs.push_back(blob);
     }
     std::sort(blobs.begin(), blobs.end(), [](const Blob& a, const Blob& b) { return a.cells > b.cells; });
