@@ -156,8 +156,10 @@ void PlayerClient::update(float seconds)
     updatePendingSkill();
     keepIdleAnimation();
 
+    // The skills are the player's own: their levels, the trees chosen and the points are in the
+    // player's stats, which the entity mirror does not carry.
     if (SkillListBase* skills = getSkillList())
-        skills->update(mirror, mirror->getCharacterClass(), seconds);
+        skills->update(this, getCharacterClass(), seconds);
     if (inventory)
         for (int32_t place = 0; place < FrameEquipmentPlaces; ++place)
             if (ItemBase* item = inventory->getItem(InventoryGroupIndex::Equipment, place))

@@ -3,9 +3,11 @@
 // source they name, and the status bar shows the local player's name and shows or hides its marks
 // as the player's state changes, the pilot's sheet shows the player's stats, and the relations
 // screen finds its pages and the charts' toggles when it opens.
+#include "client/game/GameClient.h"
 #include "client/objects/PlayerClient.h"
 #include "net/ClientSystem.h"
 #include "tests/support/AppHarness.h"
+#include "ui/framework/UIMenu.h"
 #include "ui/framework/UISystem.h"
 #include "ui/framework/UIWidget.h"
 #include "ui/widgets/UIRelationsMenu.h"
@@ -95,6 +97,70 @@ TEST(GameMenusTest, BundledMenusFollowTheGame)
     EXPECT_EQ(relations->getCurrentSubMenu(), UIRelationsMenu::RelationsPowerCompare);
     app.execute("toggleMenu CovenantRelations");
 
+    app.quit();
+    for (const std::string& line : app.problemLines())
+        ADD_FAILURE() << line;
+}
+
+// The widget a click at a point of the layout reaches: the first that takes it, front to back, in
+// the order the menus are offered a mouse button.
+const UIWidget* widgetTakingClickAt(float x, float y)
+{
+    std::vector<UIMenu*> order;
+    g_uiSystem->orderMenus(true, order);
+    for (UIMenu* menu : order)
+        if (const UIWidget* widget = menu->widgetAt(static_cast<int32_t>(x), static_cast<int32_t>(y), false))
+            return widget;
+    return nullptr;
+}
+
+std::string widgetName(const UIWidget* widget)
+{
+    return widget ? widget->getMenuName() + "::" + widget->internalName : "nothing";
+}
+
+// In a game, with the HUD's minimap and its zoom buttons shown at the top right, the pilot's sheet
+// opened beside them: a click anywhere on the plus beside each attribute reaches that plus (the
+// minimap's frame and buttons lie over the upper pluses' places and stay behind the panels).
+TEST(GameMenusTest, EveryPlusOfThePilotsSheetTakesItsClickOverTheMinimap)
+{
+    testing_support::AppHarness app;
+    ASSERT_TRUE(app.start());
+    app.runFrames(2);
+    Pilot pilot;
+    pilot.stats[CharacterStat::AttributePointsLeft] = 6;
+    g_clientSystem->localPlayer = &pilot;
+    g_gameClient->gameRunning = true;
+    g_uiSystem->showGameMenus();
+    g_uiSystem->toggleMenu("Character");
+    ASSERT_TRUE(g_uiSystem->isMenuShown("Character"));
+    const UIWidget* zoom = g_uiSystem->findWidgetByPath("HUD::ZoomMiddle");
+    ASSERT_NE(zoom, nullptr);
+    ASSERT_TRUE(zoom->isShown(true)) << "the minimap's buttons show in a game";
+    // Where nothing but the HUD lies, its button takes the click.
+    EXPECT_EQ(widgetName(widgetTakingClickAt(610.0f, 157.0f)), "HUD::ZoomFar");
+    for (const char* attribute : {"Strength", "Dexterity", "Vitality", "Intelligence", "Spirit", "Captain"})
+    {
+        const UIWidget* plus = g_uiSystem->findWidgetByPath(std::string("Character::") + attribute + "Up");
+        ASSERT_NE(plus, nullptr) << attribute;
+        ASSERT_TRUE(plus->isShown(true)) << attribute;
+        const Vector2 at = plus->getScreenPosition(false);
+        const Vector2 extent = plus->getScaledSize();
+        // Its middle and its four corners, a unit inside.
+        const Vector2 points[] = {{at.x + extent.x / 2.0f, at.y + extent.y / 2.0f},
+                                  {at.x + 1.0f, at.y + 1.0f},
+                                  {at.x + extent.x - 1.0f, at.y + 1.0f},
+                                  {at.x + 1.0f, at.y + extent.y - 1.0f},
+                                  {at.x + extent.x - 1.0f, at.y + extent.y - 1.0f}};
+        for (const Vector2& point : points)
+        {
+            const UIWidget* taker = widgetTakingClickAt(point.x, point.y);
+            EXPECT_EQ(widgetName(taker), widgetName(plus)) << "a click at " << point.x << " " << point.y;
+        }
+    }
+    g_uiSystem->toggleMenu("Character");
+    g_gameClient->gameRunning = false;
+    g_clientSystem->localPlayer = nullptr;
     app.quit();
     for (const std::string& line : app.problemLines())
         ADD_FAILURE() << line;

@@ -359,8 +359,9 @@ namespace
 // Where the labels of the things lying in space show while a player holds Alt: the centres of the
 // regions of the scene (clear of the HUD's panels at the top and its use bar at the bottom) that
 // differ clearly from the pictures without them and stay as they are while Alt is held, largest
-// first, in the menus' layout. A label is a box of text: wider than it is tall, and wider than a
-// ship's picture, which is all else that moves in these pictures.
+// first, in the menus' layout. A label is a box of text: wider than it is tall, and at least four
+// cells wide (a few coins' "14c"), wider than a ship's picture, which is all else that moves in
+// these pictures.
 std::vector<std::pair<int, int>> labelSpots(const Picture& plain, const Picture& labelled, const Picture& labelledLater,
                                             const Picture& plainLater)
 {
@@ -415,7 +416,7 @@ std::vector<std::pair<int, int>> labelSpots(const Picture& plain, const Picture&
         }
         const int wide = blob.right - blob.left + 1;
         const int tall = blob.bottom - blob.top + 1;
-        if (wide >= 5 && wide >= 2 * tall)
+        if (wide >= 4 && wide >= 2 * tall)
             blobs.push_back(blob);
     }
     std::sort(blobs.begin(), blobs.end(), [](const Blob& a, const Blob& b) { return a.cells > b.cells; });
@@ -428,16 +429,20 @@ std::vector<std::pair<int, int>> labelSpots(const Picture& plain, const Picture&
 // The labels of the things in space as a player sees them: Alt held a moment, then let go.
 std::vector<std::pair<int, int>> lookForLabels(GameDriver& game, const std::string& label)
 {
+    // The labels show from the first frame drawn after the key went down, which on a busy machine
+    // (the second system's asteroids and pirates) comes a second or more later: each picture is
+    // taken once the game has drawn two frames since the key's press or release.
     game.pointAtMenu(FightRest.x, FightRest.y);
+    waitForFrames(game);
     const Picture plain = game.picture();
     game.keyDown("Alt_L");
-    GameDriver::pause(800);
+    waitForFrames(game);
     const Picture labelled = game.picture();
     game.savePicture(label);
-    GameDriver::pause(400);
+    waitForFrames(game);
     const Picture labelledLater = game.picture();
     game.keyUp("Alt_L");
-    GameDriver::pause(800);
+    waitForFrames(game);
     const Picture plainLater = game.picture();
     return labelSpots(plain, labelled, labelledLater, plainLater);
 }
@@ -482,18 +487,23 @@ void spendThePoints(GameDriver& game)
     waitForFrames(game);
     const Picture spent = game.picture();
     game.savePicture("5-sheet-spent");
-    // Not every plus raised its value in the runs seen (the second case's note says which): at
-    // least one must.
+    // Every plus spends a point on its attribute. The values a refit of the ship changes besides
+    // (raising Captaincy may refit it, and the new hull's bonuses move Strength and Dexterity)
+    // are not looked at: Vitality and Intelligence, which no hull changes here, must have risen.
     int attributesRaised = 0;
+    bool rose[6] = {};
     for (int attribute = 0; attribute < 6; ++attribute)
     {
         const double change = changedIn(unspent, spent, SheetAttributeValue.x,
                                         SheetAttributeValue.y + attribute * SheetAttributeStep, SheetAttributeValue.w,
                                         SheetAttributeValue.h);
         std::printf("%s's value changed %.3f on its plus\n", SheetAttributes[attribute], change);
-        attributesRaised += change > 0.02 ? 1 : 0;
+        rose[attribute] = change > 0.02;
+        attributesRaised += rose[attribute] ? 1 : 0;
     }
     EXPECT_GT(attributesRaised, 0) << "no attribute rose on its plus";
+    EXPECT_TRUE(rose[2]) << "Vitality did not rise on its plus";
+    EXPECT_TRUE(rose[3]) << "Intelligence did not rise on its plus";
     game.key("c");
     GameDriver::pause(1000);
 
@@ -515,7 +525,9 @@ void spendThePoints(GameDriver& game)
     int raised = 0;
     for (const auto& [x, y] : SkillPluses)
     {
-        const double change = changedIn(skillsBefore, skillsAfter, x - 4, y + 4, 16, 14);
+        // The level is drawn in the skill's picture's bottom right corner, left of and below the
+        // plus (the number beside the plus is the next level's cost).
+        const double change = changedIn(skillsBefore, skillsAfter, x - 24, y + 12, 18, 16);
         std::printf("the skill with its plus at %d %d: its level's place changed %.3f\n", x, y, change);
         raised += change > 0.02 ? 1 : 0;
     }
@@ -723,10 +735,16 @@ static void playTheFight(bool theRest)
     int labelsClicked = 0;
     for (int look = 0; look < 3; ++look)
     {
-        const std::vector<std::pair<int, int>> spots = lookForLabels(game, "4-labels-" + std::to_string(look));
+        std::vector<std::pair<int, int>> spots = lookForLabels(game, "4-labels-" + std::to_string(look));
         std::printf("Alt shows %zu labels\n", spots.size());
         if (spots.empty())
             break;
+        // The loot lies where the pirate died, within the basic attack's reach of the ship at the
+        // screen's centre; the gates' labels (a click on which would fly the ship through) lie
+        // farther off. The label nearest the centre is clicked.
+        std::sort(spots.begin(), spots.end(), [](const auto& a, const auto& b) {
+            return std::hypot(a.first - 320, a.second - 240) < std::hypot(b.first - 320, b.second - 240);
+        });
         const auto [x, y] = spots.front();
         game.keyDown("Alt_L");
         GameDriver::pause(600);
@@ -788,6 +806,7 @@ static void playTheFight(bool theRest)
         game.pointAtMenu(FightHoldTitle.x, FightHoldTitle.y);
         GameDriver::pause(1500);
         const Picture after = game.picture();
+        game.savePicture("4-fit-" + std::to_string(place));
         const double shipChange = fightChange(before, after, FightShipPanel);
         const bool left = fightColours(after, fightHoldPlace(place)) <= emptyColours + 8;
         std::printf("the item in the hold's place %d: the ship's panel changed %.3f, %s\n", place, shipChange,
@@ -814,13 +833,14 @@ TEST(PlayThroughTest, AShipFliesAndAFightGivesExperience)
 }
 
 // Off: after the kill it spends the level-ups' points, looks for the loot by the labels Alt
-// shows, uses a patch kit from the quick-use bar and fits an item of the hold by a right click. In
-// its last runs: the pluses of the pilot's sheet raised Strength and Captaincy (by two each) and
-// changed Dexterity, but not Vitality nor Intelligence, though the class maximum is 100; no plus of
-// the first skill tree's column raised its skill (the last one's level turned red); Alt showed no
-// label at all, not even the wormhole's, and an ordinary pirate leaves an item only one time in
-// four (the spawn system's MonsterNormalItemChance 0.25), so a single kill is no sure loot; the
-// right click fitted the hold's first item in one run of three and left every item in the others.
+// shows, uses a patch kit from the quick-use bar and fits an item of the hold by a right click.
+// The pluses of the pilot's sheet and of the skill screen now raise every attribute and the
+// skills the points cover, and Alt shows the labels of the things in view. Still open: an
+// ordinary pirate leaves an item only one time in four (the spawn system's
+// MonsterNormalItemChance 0.25), so a single kill is no sure loot, and the case tells a loot label
+// from a gate's only by its place; and the hold holds a piece of equipment to fit only when the
+// level-ups' rewards or the loot brought one (in the runs seen it held only kits and other
+// consumables as often as not, which a right click uses and the server does not fit).
 TEST(PlayThroughTest, DISABLED_AFightAndASecondLevel)
 {
     playTheFight(true);

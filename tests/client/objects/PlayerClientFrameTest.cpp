@@ -3,9 +3,11 @@
 // topics at their thresholds; the mirror's values copied each drawn frame with the shields-down
 // sound.
 #include "client/objects/QuestClient.h"
+#include "client/objects/SkillListClient.h"
 #include "definitions/GameSettings.h"
 #include "definitions/QuestDefinition.h"
 #include "tests/client/game/ClientGameFixture.h"
+#include "tests/model/SkillFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -170,6 +172,44 @@ TEST_F(PlayerClientFrameTest, AWalkToAnNpcTurnsIntoTalkOnArrival)
 
 // Each drawn frame the mirror's values reach the player; shields falling to nothing sound once
 // within 30 s; plating lost offers the "Damage" topic.
+// The skill screen's skills belong to the player: the trees it chose and the levels the server
+// sent are in its own stats (the entity mirror carries neither), and a level raised shows at once.
+TEST_F(PlayerClientFrameTest, TheSkillsReadTheTreesAndLevelsOfThePlayersOwnStats)
+{
+    skill_testing::LoadedSkills loaded(R"(
+Plain { Base Defaults }
+Chosen { Base Defaults }
+TreeClass { Type SkillTree Skill Plain }
+TreePicked { Type SkillTree Skill Chosen }
+Ship { Type Class PlayerChosenSkillTrees 1 SkillTree TreeClass SkillTree TreeClass }
+)");
+    loaded.buildCharacterRegistries();
+    player.setStat(CharacterStat::Class, loaded.settings.getClassIndexByName("Ship"));
+    // The first tree is the player's pick, by its index among the trees; the second the class's.
+    player.setStat(CharacterStat::SkillTree1, loaded.settings.findSkillTreeIndex("TreePicked"));
+    player.setStat(CharacterStat::Skill1, 2);
+    player.setStat(CharacterStat::Skill1 + 20, 3);
+    SkillListClient skills;
+    player.skills = &skills;
+    struct Unhook
+    {
+        TestPlayer& player;
+        ~Unhook() { player.skills = nullptr; }
+    } unhook{player};
+    player.update(0.05f);
+    const SkillBase* chosen = skills.findByTreeAndIndex(0, 0);
+    const SkillBase* plain = skills.findByTreeAndIndex(1, 0);
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_EQ(plain->definition, loaded.settings.findSkillDefinition("Plain"));
+    EXPECT_EQ(chosen->definition, loaded.settings.findSkillDefinition("Chosen"));
+    EXPECT_EQ(plain->getLevel(false), 3);
+    EXPECT_EQ(chosen->getLevel(false), 2);
+    player.setStat(CharacterStat::Skill1 + 20, 4);
+    player.update(0.05f);
+    EXPECT_EQ(plain->getLevel(false), 4);
+}
+
 TEST_F(PlayerClientFrameTest, TheMirrorIsCopiedEachFrame)
 {
     playerMirror->maxShields = 50;
