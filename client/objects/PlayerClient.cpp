@@ -37,8 +37,15 @@ bool PlayerClient::isStayingStill() const
 {
     if (g_userVarSystem && g_userVarSystem->getBool("ui_useStayStillToggle"))
         return stayStillToggle;
-    return g_clientSystem &&
-           (g_clientSystem->isVirtualKeyDown("VirtualStayStill1", 0) || g_clientSystem->isVirtualKeyDown("VirtualStayStill2", 0));
+    return isStayStillKeyDown(false);
+}
+
+bool PlayerClient::isStayStillKeyDown(bool pressedThisFrame)
+{
+    if (!g_clientSystem || g_clientSystem->isTextInputActive())
+        return false;
+    return g_clientSystem->isVirtualKeyDown("VirtualStayStill1", pressedThisFrame) ||
+           g_clientSystem->isVirtualKeyDown("VirtualStayStill2", pressedThisFrame);
 }
 
 int32_t PlayerClient::getQuestIndexInSlot(int32_t slot) const

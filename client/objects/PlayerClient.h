@@ -249,8 +249,12 @@ public:
     // in the short one; nothing without a mode.
     void appendCharacterOptions(std::string& out, bool longForm) const;
     // With the UI's stay-still toggle var set, the player's toggle; else while one of the keys
-    // "VirtualStayStill1" and "VirtualStayStill2" is held.
+    // "VirtualStayStill1" and "VirtualStayStill2" is held and no text field or the console has
+    // the keyboard.
     bool isStayingStill() const;
+    // One of the stay-still keys held (or pressed this frame), counted only while no text field
+    // or the console has the keyboard: a Shift that types a capital letter does not hold the ship.
+    static bool isStayStillKeyDown(bool pressedThisFrame);
     // The action code reported to the server: 3 for an idle auto-attack, 31 while the paused
     // relations menu talks to a covenant, else the current action.
     int32_t getActionCode() const { return getReportedActionCode(); }

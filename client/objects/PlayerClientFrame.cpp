@@ -112,8 +112,7 @@ void PlayerClient::update(float seconds)
     if (g_userVarSystem && g_userVarSystem->find("ui_useStayStillToggle") &&
         g_userVarSystem->getBool("ui_useStayStillToggle"))
     {
-        if (g_clientSystem && (g_clientSystem->isVirtualKeyDown("VirtualStayStill1", true) ||
-                               g_clientSystem->isVirtualKeyDown("VirtualStayStill2", true)))
+        if (isStayStillKeyDown(true))
             stayStillToggle = !stayStillToggle;
     }
     else

@@ -7,6 +7,7 @@
 #include "core/input/InputSystem.h"
 #include "core/Tokenizer.h"
 #include "tests/client/objects/PlayerClientFixture.h"
+#include "ui/framework/UIServices.h"
 #include "world/PathFinder.h"
 
 #include <gtest/gtest.h>
@@ -211,6 +212,53 @@ TEST_F(PlayerClientMovementTest, StayingStillAndDeathStopTheShip)
     EXPECT_FALSE(local.move(0.25f));
     EXPECT_FALSE(local.isMoving);
     EXPECT_FLOAT_EQ(local.position.y, 10.0f);
+}
+
+// The stay-still keys hold the ship only while nothing types: a Shift held for a capital letter in
+// the console or a text field neither refuses a move order nor ends the action, nor flips the
+// toggle.
+TEST_F(PlayerClientMovementTest, StayStillKeysCountOnlyWhileNothingTypes)
+{
+    struct TypingUi : UIServices
+    {
+        bool wantsKeyboard() override { return typing; }
+        bool typing = false;
+    } ui;
+    UIServices* savedUi = g_uiServices;
+    g_uiServices = &ui;
+    bind("VirtualStayStill1", 7);
+    EntityClient* mirror = mirrorAt(3, 10.0f, 10.0f);
+    mirror->maxHealth = 10;
+    mirror->health = 10;
+    local.setEntityNumber(3);
+
+    struct Case
+    {
+        const char* name;
+        bool typing;
+        bool stays;
+    };
+    for (const Case c : {Case{"flying", false, true}, Case{"typing", true, false}})
+    {
+        ui.typing = c.typing;
+        vars.setInt("ui_useStayStillToggle", 0);
+        input.held = {};
+        local.stayStillToggle = false;
+        local.actionCode = 4;
+        ASSERT_TRUE(local.setMoveDestination({0, 10.0f, 60.0f, true})) << c.name;
+        input.held = {7};
+        EXPECT_EQ(local.isStayingStill(), c.stays) << c.name;
+        EXPECT_EQ(local.setMoveDestination({0, 10.0f, 70.0f, true}), !c.stays) << c.name;
+        local.move(0.25f);
+        EXPECT_EQ(local.actionCode, c.stays ? 0 : 4) << c.name;
+        local.update(0.05f);
+        EXPECT_EQ(local.isMoving, !c.stays) << c.name << ": the step drops the order";
+
+        vars.setInt("ui_useStayStillToggle", 1);
+        local.update(0.05f);
+        EXPECT_EQ(local.stayStillToggle, c.stays) << c.name << ": a press flips the toggle";
+    }
+    g_uiServices = savedUi;
 }
 
 // Path mode walks the finder's steps (2-unit grid, east then north twice) at the move speed and
