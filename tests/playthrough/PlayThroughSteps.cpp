@@ -296,12 +296,16 @@ bool consoleLines(GameDriver& game, const std::vector<std::string>& lines)
     game.key("grave", 150);
     if (!game.waitForConsole(true, std::chrono::seconds(15)))
         return false;
+    // Each line waits for its echo: the game keeps up to 100 key changes between two frames and
+    // drops the rest (it says so in its log), and a loaded machine may draw a frame in a second or
+    // two; one short line is fewer changes than that.
+    bool echoed = true;
     for (const std::string& line : lines)
     {
         game.type(line);
         game.key("Return");
+        echoed = !game.waitForLog(line, std::chrono::seconds(15)).empty() && echoed;
     }
-    const bool echoed = !game.waitForLog(lines.back(), std::chrono::seconds(15)).empty();
     game.key("grave", 150);
     game.waitForConsole(false, std::chrono::seconds(5));
     return echoed;
