@@ -86,7 +86,19 @@ std::vector<std::string> covenantActs(const std::string& log)
     return lines;
 }
 
-// Escape opens the ship's menu; "Save and leave" saves and shows the opening menu.
+// The pointer rests on the slot bar (where entering the sector left it) before each view of the
+// place: over the scene, whoever of the town's people flies under it shows in the target panel,
+// which then reaches over the top of the minimap, though the ship stands where it stood.
+void restThePointerOnTheSlotBar(GameDriver& game)
+{
+    game.pointAtMenu(206, 426);
+}
+
+// Escape opens the ship's menu; "Save and leave" saves and shows the opening menu. A click carries
+// the pointer's place of the frame before it, so the pointer is brought to the button first and
+// rests there for a few frames of a loaded machine. The opening menu's buttons lie where the ship's
+// menu stands: the opening menu is told by the HUD gone with it. The button is clicked again only
+// while the ship's menu still stands as it stood (a click that came too early).
 void saveAndLeave(GameDriver& game, const std::string& label)
 {
     const Picture before = game.picture();
@@ -94,11 +106,23 @@ void saveAndLeave(GameDriver& game, const std::string& label)
     const Picture menu =
         game.waitForPicture([&](const Picture& p) { return playThroughResumeDifference(before, p, PlayThroughResumeShipsMenuPanel) > 0.3; }, 20s);
     ASSERT_GT(playThroughResumeDifference(before, menu, PlayThroughResumeShipsMenuPanel), 0.3) << "Escape opened no menu";
-    GameDriver::pause(1000);
-    game.clickMenu(320, 248);
-    const Picture left = game.waitForPicture([](const Picture& p) { return playthrough::titleShown(p); }, 60s);
+    game.pointAtMenu(320, 248);
+    GameDriver::pause(2000);
+    const auto atTheOpeningMenu = [](const Picture& p) { return playthrough::titleShown(p) && !playthrough::hudShown(p); };
+    Picture left;
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        game.clickMenu(320, 248);
+        left = game.waitForPicture(atTheOpeningMenu, 30s);
+        if (atTheOpeningMenu(left) || !playthrough::hudShown(left) ||
+            playThroughResumeDifference(menu, left, PlayThroughResumeShipsMenuPanel) > 0.3)
+            break;
+        game.savePicture("leave-" + label + "-unclicked-" + std::to_string(attempt));
+    }
+    if (!atTheOpeningMenu(left))
+        left = game.waitForPicture(atTheOpeningMenu, 60s);
     game.savePicture("leave-" + label);
-    ASSERT_TRUE(playthrough::titleShown(left)) << "saving and leaving did not lead to the opening menu";
+    ASSERT_TRUE(atTheOpeningMenu(left)) << "saving and leaving did not lead to the opening menu";
     keepCharacters(game, label);
 }
 
@@ -109,6 +133,7 @@ std::vector<Picture> continueCaptain(GameDriver& game, const std::string& label)
     game.key("c");
     const Picture resumed = game.waitForPicture([](const Picture& p) { return playthrough::hudShown(p); }, 120s);
     EXPECT_TRUE(playthrough::hudShown(resumed)) << "Continue did not take up the captain (" << label << ")";
+    restThePointerOnTheSlotBar(game);
     GameDriver::pause(3000);
     game.savePicture("resumed-" + label);
     return playthrough::sceneMoments(game);
@@ -128,6 +153,7 @@ TEST(PlayThroughResumeTest, ContinueTakesTheCaptainBackToItsPlaceAfterARestartAn
     playthrough::enterTheSector(game, "", sector);
     ASSERT_FALSE(HasFatalFailure());
     game.key("s");
+    restThePointerOnTheSlotBar(game);
     // The opening lines of the sector (the widest of the message lines) fade after 30 seconds.
     GameDriver::pause(32000);
     const std::vector<Picture> place = playthrough::sceneMoments(game);
@@ -144,7 +170,9 @@ TEST(PlayThroughResumeTest, ContinueTakesTheCaptainBackToItsPlaceAfterARestartAn
     const double afterRestart = playThroughResumeSteadyDifference(place, again, SceneBand);
     std::printf("the scene after the restart differs by %.4f\n", afterRestart);
     EXPECT_LT(afterRestart, 0.05) << "after the restart the ship is not where it was saved";
-    EXPECT_LT(playThroughResumeDifference(place.front(), again.front(), PlayThroughResumeMiniMap), 0.1) << "after the restart the minimap shows another sector";
+    const double miniMapAfterRestart = playThroughResumeDifference(place.front(), again.front(), PlayThroughResumeMiniMap);
+    std::printf("the minimap after the restart differs by %.4f\n", miniMapAfterRestart);
+    EXPECT_LT(miniMapAfterRestart, 0.1) << "after the restart the minimap shows another sector";
 
     // Saved and continued once more without a restart: the opening screen's game ran between.
     saveAndLeave(game, "second");
@@ -154,7 +182,10 @@ TEST(PlayThroughResumeTest, ContinueTakesTheCaptainBackToItsPlaceAfterARestartAn
     const double inTheSameProgram = playThroughResumeSteadyDifference(place, thirdTime, SceneBand);
     std::printf("the scene after the second resume differs by %.4f\n", inTheSameProgram);
     EXPECT_LT(inTheSameProgram, 0.05) << "the second resume put the ship elsewhere";
-    EXPECT_LT(playThroughResumeDifference(place.front(), thirdTime.front(), PlayThroughResumeMiniMap), 0.1) << "the second resume shows another sector";
+    const double miniMapInTheSameProgram =
+        playThroughResumeDifference(place.front(), thirdTime.front(), PlayThroughResumeMiniMap);
+    std::printf("the minimap after the second resume differs by %.4f\n", miniMapInTheSameProgram);
+    EXPECT_LT(miniMapInTheSameProgram, 0.1) << "the second resume shows another sector";
 
     EXPECT_EQ(game.stop(), 0);
     EXPECT_EQ(playthrough::complaints(game.logText()), std::vector<std::string>());
