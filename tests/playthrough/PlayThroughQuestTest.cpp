@@ -428,6 +428,29 @@ constexpr PlayThroughQuestArea NpcListHeading{96, 120, 200, 16};
 constexpr PlayThroughQuestArea QuestTextArea{96, 232, 448, 124};
 // The quest log's ten slots.
 constexpr PlayThroughQuestArea QuestSlots{156, 104, 328, 270};
+// The quest log's rows, one for each quest slot: a held quest's title is written in white from
+// the row's left end. The scene shows through the panel dimmed, and the notices the game shows
+// for a while ("A new help topic is available") are written about the middle of the window: the
+// row's left end holds white only for a title.
+constexpr int QuestLogRowTop = 104, QuestLogRowStep = 27;
+
+bool rowHoldsATitle(const Picture& log, int row)
+{
+    if (log.width == 0)
+        return false;
+    const int top = (QuestLogRowTop + QuestLogRowStep * row + 4) * log.height / 480;
+    const int bottom = (QuestLogRowTop + QuestLogRowStep * row + 20) * log.height / 480;
+    int white = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = 158 * log.width / 640; x < 198 * log.width / 640; ++x)
+        {
+            const uint8_t* pixel = &log.rgb[(static_cast<size_t>(y) * log.width + x) * 3];
+            if (std::min({pixel[0], pixel[1], pixel[2]}) > 180)
+                ++white;
+        }
+    return white >= 6;
+}
+
 constexpr int FirstQuestX = 196, FirstQuestY = 149;
 constexpr int QuestRowHeight = 14;
 constexpr int AcceptX = 196, AcceptY = 377;
@@ -1118,9 +1141,6 @@ Place travelThrough(GameDriver& game, const Place& gate)
 }
 
 constexpr int HandInX = AcceptX, HandInY = AcceptY;
-
-// The quest log's first row, where the one quest the captain holds is listed.
-constexpr PlayThroughQuestArea QuestFirstRow{150, 102, 160, 22};
 }
 
 // The work flown out and back: the town's work taken as above ("Charting": a system no one has
@@ -1227,12 +1247,22 @@ TEST(PlayThroughQuestTest, TheTownsWorkIsFlownOutAndBackAndHandedInForItsReward)
     clock.stage("handed in");
     EXPECT_FALSE(npcMenuShown(handedIn)) << "Hand in left the menu open";
     GameDriver::pause(2000);
-    const Picture logAfter = openScreen(game, "j", QuestPanel, "5-log-handed-in");
+    Picture logAfter = openScreen(game, "j", QuestPanel, "5-log-handed-in");
+    if (rowHoldsATitle(logAfter, 0))
+    {
+        logAfter = game.waitForPicture([](const Picture& p) { return !rowHoldsATitle(p, 0); }, 20s);
+        logAfter.save(playthrough::artefactFolder() + "/quest-5-log-handed-in-later.png");
+    }
     closeScreen(game, "j", logAfter, QuestPanel);
-    // The log's first row held the work and is empty again (the scene shows faintly through the
-    // panel, so the row is compared rather than the whole list).
-    EXPECT_GT(difference(work.logWith, logAfter, QuestFirstRow), 0.03) << "the quest log still holds the work";
-    EXPECT_LT(difference(work.logBefore, logAfter, QuestFirstRow), 0.02) << "the quest log shows other work";
+    // The work handed in leaves its slot empty: the log's first row held its title and holds none
+    // now, and the other rows hold what they held before the work was taken. The client hears of
+    // the emptied slot a frame or more after the hand-in, so the open log is looked at until the
+    // row is empty, a while at most.
+    EXPECT_TRUE(rowHoldsATitle(work.logWith, 0)) << "the quest log's first row did not show the work";
+    EXPECT_FALSE(rowHoldsATitle(logAfter, 0)) << "the quest log still holds the work";
+    for (int row = 1; row < 10; ++row)
+        EXPECT_EQ(rowHoldsATitle(logAfter, row), rowHoldsATitle(work.logBefore, row))
+            << "the quest log shows other work in row " << row;
 
     EXPECT_EQ(game.stop(), 0);
     clock.stage("game stopped");
