@@ -12,7 +12,7 @@ packages=(
   libsdl2-dev libgl-dev libgl1-mesa-dri libglu1-mesa-dev
   xvfb xauth libxtst-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang
+  clang lld
   locales
 )
 

@@ -1,10 +1,10 @@
 #include "graphics/render/TgaWriter.h"
 
 #include "graphics/render/ImageFiles.h"
+#include "graphics/render/TgaReader.h"
 
 namespace
 {
-constexpr size_t tgaHeaderSize = 18;
 constexpr uint8_t tgaWriterTrueColorImage = 2;
 
 void tgaWriterPutU16(std::string& bytes, size_t at, int32_t value)
