@@ -576,6 +576,21 @@ public:
     void chooseExpansionTarget(Entity* planet) override { notePlanet(planet, false); }
     // One of its actors but exceptShip has the mission and a destination near the position.
     bool isGoalTaken(int32_t mission, const WorldPosition& position, const Actor* exceptShip) const;
+    // The covenant's ships of one mission, gathered from the entity table on the first question and
+    // then asked again for each candidate goal of one search: a search changes no ship, so every
+    // answer equals isGoalTaken's, while the table is walked once instead of once per candidate.
+    class GoalClaims
+    {
+    public:
+        GoalClaims(const ActorCovenant& covenant, int32_t mission) : covenant(covenant), mission(mission) {}
+        bool isTaken(const WorldPosition& position, const Actor* exceptShip);
+
+    private:
+        const ActorCovenant& covenant;
+        int32_t mission;
+        bool gathered = false;
+        std::vector<const Actor*> ships;
+    };
     virtual WorldPosition scoutGoal(Actor* ship, const WorldPosition& start);
     virtual WorldPosition colonizeGoal(Actor* ship, const Actor* home);
     WorldPosition guardGoal(Actor* ship, const Actor* home) override;
@@ -589,6 +604,8 @@ public:
     // levels of this search, distance grows by the link distances taken.
     WorldPosition searchLevel(int32_t levelIndex, const WorldPosition& start, std::vector<bool>& visited,
                               float& distance);
+    WorldPosition searchLevel(int32_t levelIndex, const WorldPosition& start, std::vector<bool>& visited,
+                              float& distance, GoalClaims& scouts);
     // Every planet of the level has a record; markZoneFullyExplored releases its block set.
     bool isLevelFullyKnown(int32_t levelIndex) const;
     // A valid zone needs no more exploring: its bit is set and its block set released.

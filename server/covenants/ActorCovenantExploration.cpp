@@ -123,21 +123,51 @@ bool ActorCovenant::isLevelFullyKnown(int32_t levelIndex) const
     return std::all_of(planets.begin(), planets.end(), [this](const Entity* p) { return findKnownPlanet(p) != nullptr; });
 }
 
-bool ActorCovenant::isGoalTaken(int32_t mission, const WorldPosition& position, const Actor* exceptShip) const
+namespace
+{
+// A destination within a grid cell (and a unit) of the goal claims it.
+bool claims(const Actor* ship, int32_t mission, const WorldPosition& position, const Actor* exceptShip)
 {
     const float range = (g_gameSettings ? g_gameSettings->gridSize : 0.0f) + 1.0f;
+    return ship != exceptShip && ship->shipMission == mission && ship->moveDestination.zone == position.zone &&
+           WorldPosition::isWithinSquare(ship->moveDestination, position, range);
+}
+} // namespace
+
+bool ActorCovenant::isGoalTaken(int32_t mission, const WorldPosition& position, const Actor* exceptShip) const
+{
     std::vector<Actor*> holdings;
     collectHoldings(holdings);
-    return std::any_of(holdings.begin(), holdings.end(), [&](const Actor* ship) {
-        return ship != exceptShip && ship->shipMission == mission && ship->moveDestination.zone == position.zone &&
-               WorldPosition::isWithinSquare(ship->moveDestination, position, range);
-    });
+    return std::any_of(holdings.begin(), holdings.end(),
+                       [&](const Actor* ship) { return claims(ship, mission, position, exceptShip); });
+}
+
+bool ActorCovenant::GoalClaims::isTaken(const WorldPosition& position, const Actor* exceptShip)
+{
+    if (!gathered)
+    {
+        std::vector<Actor*> holdings;
+        covenant.collectHoldings(holdings);
+        for (const Actor* ship : holdings)
+            if (ship->shipMission == mission)
+                ships.push_back(ship);
+        gathered = true;
+    }
+    return std::any_of(ships.begin(), ships.end(),
+                       [&](const Actor* ship) { return claims(ship, mission, position, exceptShip); });
 }
 
 // ---- Scouting
 
 WorldPosition ActorCovenant::searchLevel(int32_t levelIndex, const WorldPosition& start, std::vector<bool>& visited,
                                          float& distance)
+{
+    GoalClaims scouts(*this, ShipMission::Scout);
+    return searchLevel(levelIndex, start, visited, distance, scouts);
+}
+
+WorldPosition ActorCovenant::searchLevel(int32_t levelIndex, const WorldPosition& start, std::vector<bool>& visited,
+                                         float& distance, GoalClaims& scouts)
 {
     if (levelIndex < 0 || !g_worldServices || !g_gameSettings)
         return NoGoal;
@@ -176,7 +206,7 @@ WorldPosition ActorCovenant::searchLevel(int32_t levelIndex, const WorldPosition
                         continue;
                     }
                     const float d = planeDistance(start, centre);
-                    if ((!found || d < best) && !isGoalTaken(ShipMission::Scout, centre, nullptr))
+                    if ((!found || d < best) && !scouts.isTaken(centre, nullptr))
                     {
                         found = true;
                         best = d;
@@ -203,7 +233,7 @@ WorldPosition ActorCovenant::searchLevel(int32_t levelIndex, const WorldPosition
         if (any && d >= bestDistance)
             continue;
         float inner = 0.0f;
-        const WorldPosition found = searchLevel(link.target, link.farEnd, visited, inner);
+        const WorldPosition found = searchLevel(link.target, link.farEnd, visited, inner, scouts);
         if (found.zone >= 0)
         {
             any = true;
@@ -220,12 +250,13 @@ WorldPosition ActorCovenant::scoutGoal(Actor* /*ship*/, const WorldPosition& sta
 {
     std::vector<bool> visited(g_worldServices ? static_cast<size_t>(g_worldServices->getLevelCount()) : 0, false);
     float distance = 0.0f;
-    const WorldPosition found = searchLevel(start.zone, start, visited, distance);
+    GoalClaims scouts(*this, ShipMission::Scout);
+    const WorldPosition found = searchLevel(start.zone, start, visited, distance, scouts);
     if (found.zone >= 0)
         return found;
     const ExplorationTarget* oldest = nullptr;
     for (const auto& record : explorationTargets)
-        if (record && record->kind != covenantIndex && !isGoalTaken(ShipMission::Scout, record->position, nullptr) &&
+        if (record && record->kind != covenantIndex && !scouts.isTaken(record->position, nullptr) &&
             (!oldest || TimeSpan::isLess(record->noted, oldest->noted)))
             oldest = record.get();
     return oldest ? oldest->position : NoGoal;
@@ -237,10 +268,11 @@ WorldPosition ActorCovenant::colonizeGoal(Actor* ship, const Actor* /*home*/)
 {
     const CovenantDefinition* d = getDefinition();
     const ExplorationTarget* best = nullptr;
+    GoalClaims colonies(*this, ShipMission::Colonize);
     for (const auto& record : explorationTargets)
     {
         if (!record || record->kind != -1 || (d && record->weight < d->MinPlanetWorthToColonize) ||
-            (best && record->weight <= best->weight) || isGoalTaken(ShipMission::Colonize, record->position, ship))
+            (best && record->weight <= best->weight) || colonies.isTaken(record->position, ship))
             continue;
         if (g_game && g_game->hasColonizeQuestAt(record->position, this))
             continue;
@@ -257,10 +289,11 @@ WorldPosition ActorCovenant::guardGoal(Actor* ship, const Actor* /*home*/)
     collectPlanets(planets);
     Actor* chosen = nullptr;
     int32_t fewest = 0;
+    GoalClaims transfers(*this, ShipMission::Transfer);
     for (Actor* planet : planets)
     {
         const int32_t guards = g_game->countGroupMembersOfType(planet, ShipMission::Guard);
-        if ((chosen && guards >= fewest) || isGoalTaken(ShipMission::Transfer, planet->position, ship))
+        if ((chosen && guards >= fewest) || transfers.isTaken(planet->position, ship))
             continue;
         chosen = planet;
         fewest = guards;
@@ -278,9 +311,10 @@ WorldPosition ActorCovenant::attackGoal(Actor* ship, const WorldPosition& /*from
     if (!isAtWarWithAnyone())
         return NoGoal;
     const ExplorationTarget* best = nullptr;
+    GoalClaims attackers(*this, ShipMission::AttackPlanet);
     for (const auto& record : explorationTargets)
         if (record && record->kind >= 0 && atWarWith(*this, record->kind) && (!best || record->weight > best->weight) &&
-            !isGoalTaken(ShipMission::AttackPlanet, record->position, ship))
+            !attackers.isTaken(record->position, ship))
             best = record.get();
     return best ? best->position : NoGoal;
 }
@@ -299,9 +333,10 @@ WorldPosition freighterGoal(ActorCovenant& covenant, Actor* ship, const Actor* h
     std::vector<Actor*> planets;
     covenant.collectPlanets(planets);
     const Actor* chosen = nullptr;
+    ActorCovenant::GoalClaims freighters(covenant, mission);
     for (const Actor* planet : planets)
         if (planet != home && (!chosen || planet->getStat(stat) < chosen->getStat(stat)) &&
-            !covenant.isGoalTaken(mission, planet->position, ship))
+            !freighters.isTaken(planet->position, ship))
             chosen = planet;
     if (!chosen || (launching && chosen->getStat(stat) > home->getStat(stat) - load))
         return NoGoal;

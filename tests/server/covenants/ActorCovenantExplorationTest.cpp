@@ -1,11 +1,13 @@
 // What a computer covenant knows of the sector and where it sends its ships: the scout search over
 // a three-level fixture (levels linked both ways are searched once), explored blocks, a planet
 // seen after its owner fell becoming a colony target, the food freighter's home test, and which
-// goals another ship of the mission already takes.
+// goals another ship of the mission already takes, for each search its own mission only.
 #include "server/covenants/ActorCovenant.h"
 #include "tests/server/covenants/FleetFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace
 {
@@ -186,4 +188,47 @@ TEST_F(ActorCovenantExplorationTest, AGoalIsTakenByAnotherShipOfTheMissionGoingT
     ship->shipMission = ShipMission::AttackPlanet;
     ship->moveTo(planet->position);
     EXPECT_EQ(korr->colonizeGoal(nullptr, nullptr).zone, planet->position.zone) << "another mission";
+}
+
+// Every search leaves out the goal that another ship of its own mission heads for, and only that
+// mission's: freighters of food and of minerals share their planets' list, scouts the blocks.
+TEST_F(ActorCovenantExplorationTest, EachSearchLeavesOutOnlyTheGoalsOfItsOwnMission)
+{
+    settings.gridSize = 2.0f;
+    Actor* home = planetOf(korr, 10.0f, 10.0f);
+    Actor* poorest = planetOf(korr, 50.0f, 50.0f);
+    Actor* poorer = planetOf(korr, 50.0f, 10.0f);
+    home->setStat(CharacterStat::Food, 100);
+    home->setStat(CharacterStat::Minerals, 100);
+    poorer->setStat(CharacterStat::Food, 5);
+    poorer->setStat(CharacterStat::Minerals, 5);
+    poorest->setStat(CharacterStat::Food, 0);
+    poorest->setStat(CharacterStat::Minerals, 0);
+    Actor* ship = monster("MonsterBrute", 1, 30.0f, 30.0f);
+    ship->setCovenantIndex(korr->covenantIndex);
+    const WorldPosition start = at(2, 10.0f, 10.0f);
+    struct Row
+    {
+        const char* search;
+        int32_t mission;
+        std::function<WorldPosition()> goal;
+    };
+    const Row rows[] = {
+        {"food", ShipMission::FoodFreighter, [&] { return korr->foodFreighterGoal(nullptr, home); }},
+        {"minerals", ShipMission::MineralsFreighter, [&] { return korr->mineralsFreighterGoal(nullptr, home); }},
+        {"scout", ShipMission::Scout, [&] { return korr->scoutGoal(nullptr, start); }},
+    };
+    for (const Row& row : rows)
+    {
+        ship->shipMission = ShipMission::Guard;
+        ship->moveTo(at(0, 1.0f, 1.0f));
+        const WorldPosition first = row.goal();
+        ASSERT_GE(first.zone, 0) << row.search;
+        ship->moveTo(first);
+        EXPECT_TRUE(WorldPosition::equals(row.goal(), first)) << row.search << ": a guard going there";
+        ship->shipMission = row.mission;
+        const WorldPosition next = row.goal();
+        EXPECT_GE(next.zone, 0) << row.search;
+        EXPECT_FALSE(WorldPosition::equals(next, first)) << row.search << ": a ship of the mission going there";
+    }
 }
