@@ -289,13 +289,15 @@ bool ActorCovenant::isSpareShip(const Actor* ship) const
     const int32_t behavior = ship->currentBehavior ? ship->currentBehavior->getType() : ActorBehavior::Sleep;
     if (behavior != ActorBehavior::Sleep && behavior != ActorBehavior::Idle)
         return false;
-    if (ship->getTarget() || (g_game && g_game->countVisibleEnemies(ship, SpareShipEnemyRange)))
-        return false;
+    // The questions about the ship's own group come before the look around for enemies: each answer
+    // that keeps the ship is final, and most ships of a fleet follow a planet or a ship of their own.
     const Sentient* leader = ship->getLeader();
     if (leader && leader->getCovenant() == this)
         return false;
     // A ship waiting by its planet for its escort is still the planet's, as a follower would be.
     if (const Actor* planet = BehaviorMission::waitingBy(*ship); planet && planet->getCovenant() == this)
+        return false;
+    if (ship->getTarget() || (g_game && g_game->countVisibleEnemies(ship, SpareShipEnemyRange)))
         return false;
     return !(ship->shipMission == ShipMission::BeaconFleet && allyBeacon.get());
 }

@@ -123,9 +123,17 @@ void Covenant::writeKindState(BitStream& stream) const
 
 Actor* Covenant::getFirstPlanet() const
 {
-    std::vector<Actor*> planets;
-    collectPlanets(planets);
-    return planets.empty() ? nullptr : planets.front();
+    // The first of collectPlanets' list: the walk ends there.
+    if (!g_game || covenantIndex < 0)
+        return nullptr;
+    for (int32_t number = 0; number < Game::EntityTableSize; ++number)
+    {
+        Entity* entity = g_game->getEntity(number);
+        if (entity && entity->isPlanet() && entity->covenantIndex == covenantIndex)
+            if (auto* planet = dynamic_cast<Actor*>(entity))
+                return planet;
+    }
+    return nullptr;
 }
 
 Actor* Covenant::getRandomPlanet(const Actor* excluded) const
