@@ -31,7 +31,7 @@ struct GoalScene : GameBenchScene<BlockLevelWorld>
         for (int32_t i = 0; i < planets; ++i)
         {
             auto record = std::make_unique<ExplorationTarget>();
-            record->position = at(i % 4, 4.0f + 2.0f * static_cast<float>(i / 4), 64.0f);
+            record->position = at(i % 4, 4.0f + 8.0f * static_cast<float>(i / 4), 64.0f); // apart by more than a cell
             record->kind = -1;
             record->weight = static_cast<float>(planets - i); // the first is the best
             covenant->explorationTargets.push_back(std::move(record));
