@@ -84,8 +84,13 @@ void ActorCovenant::notePlanet(Entity* planet, bool ownerCleared)
     record->kind = ownerCleared || !owner ? -1 : owner->covenantIndex;
     record->weight = ratePlanet(planet, true, getFirstPlanet(), false);
     record->noted = g_game->clock;
-    if (isLevelFullyKnown(planet->position.zone))
-        markZoneFullyExplored(planet->position.zone);
+    // A level marked before, whose blocks are released, would only be marked again.
+    const int32_t zone = planet->position.zone;
+    const bool marked = getBit(fullyExploredZones, zone) &&
+                        (static_cast<size_t>(zone) >= exploredSystems.size() ||
+                         exploredSystems[static_cast<size_t>(zone)].empty());
+    if (!marked && isLevelFullyKnown(zone))
+        markZoneFullyExplored(zone);
 }
 
 void ActorCovenant::forgetPlanet(const WorldPosition& position)
@@ -120,7 +125,15 @@ bool ActorCovenant::isLevelFullyKnown(int32_t levelIndex) const
         return false;
     std::vector<Entity*> planets;
     g_game->listPlanetsOfLevel(levelIndex, false, planets);
-    return std::all_of(planets.begin(), planets.end(), [this](const Entity* p) { return findKnownPlanet(p) != nullptr; });
+    // Only the records of this level can match one of its planets.
+    std::vector<const WorldPosition*> known;
+    for (const auto& record : explorationTargets)
+        if (record && record->position.zone == levelIndex)
+            known.push_back(&record->position);
+    return std::all_of(planets.begin(), planets.end(), [&known](const Entity* p) {
+        return std::any_of(known.begin(), known.end(),
+                           [p](const WorldPosition* position) { return matches(*position, p->position); });
+    });
 }
 
 namespace
