@@ -12,6 +12,7 @@
 #include "server/objects/TrapGround.h"
 #include "server/player/Player.h"
 #include "tests/support/AppHarness.h"
+#include "tests/support/BundledPlayer.h"
 #include "world/World.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +49,9 @@ std::map<std::string, int32_t> populateAndCount(testing_support::AppHarness& app
                                                 g_world->isLevelLoaded(2));
          ++frame)
         app.runFrames(1);
+    // A faster frame loop may end the frames before the loader thread has read the files: wait
+    // for them, and build the maps still pending as the frames would.
+    EXPECT_TRUE(testing_support::buildLevelsOnceRead());
     g_randomSystem->setState(0, 777u);
     const int32_t blocks = g_gameSettings->blocksAcross * g_gameSettings->blocksDown;
     for (int32_t level = 0; level < LevelsWalked; ++level)
