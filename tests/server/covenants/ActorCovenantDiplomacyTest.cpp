@@ -469,6 +469,33 @@ TEST_F(ActorCovenantDiplomacyTest, GoldIsGivenAndDemandedFromTheLeadersPurseAndT
     EXPECT_FALSE(korr->chooseOfferItem(vash, true, false, demand));
 }
 
+TEST_F(ActorCovenantDiplomacyTest, ALeaderlessCovenantGivesGoldOnlyWhenItsTreasuryIsItsGold)
+{
+    // Nobody has joined either covenant and neither has influence: the bundled world's covenants
+    // in their first hours. Their treasuries are full all the same.
+    settings.useCrystals = false;
+    settings.useCrystalsAsGold = false;
+    korr->stats.set(CovenantStat::Money, 50000);
+    vash->stats.set(CovenantStat::Money, 1000);
+    TradeOfferItem gift;
+    EXPECT_FALSE(korr->chooseOfferItem(vash, false, true, gift)) << "gold is the leader's purse, and there is no leader";
+
+    // With the treasury as its gold the same covenant gives a quarter of it, and the gift arrives.
+    settings.useCrystalsAsGold = true;
+    settings.maxMoney = 99999999;
+    ASSERT_TRUE(korr->chooseOfferItem(vash, false, true, gift));
+    EXPECT_EQ(gift.side, 0);
+    EXPECT_EQ(gift.kind, TradeOfferKind::Gold);
+    EXPECT_EQ(gift.amount, 12500);
+    TradeOffer offer;
+    offer.offerKind = TradeOffer::Gift;
+    offer.getItems().push_back(gift);
+    korr->sendOffer(vash, offer, nullptr);
+    EXPECT_EQ(korr->activity.offersCarriedOut[TradeOffer::Gift], 1);
+    EXPECT_EQ(korr->stats.get(CovenantStat::Money), 37500);
+    EXPECT_EQ(vash->stats.get(CovenantStat::Money), 13500);
+}
+
 TEST_F(ActorCovenantDiplomacyTest, ASpyTestWithoutContactReadsRelationZero)
 {
     // "InfluenceRumorChance": 100 at relation 0 down to 0 at relation 100.
