@@ -94,7 +94,10 @@ bool typeTheName(GameDriver& game, const std::string& name)
         }
         game.type(name);
         const auto typed = [](const Picture& p) { return nameShown(p) > 0.03; };
-        return typed(game.waitForPicture(typed, std::chrono::seconds(15)));
+        // Keys typed while a loaded game is busy may be lost: the name is erased and typed again.
+        if (typed(game.waitForPicture(typed, std::chrono::seconds(15))))
+            return true;
+        game.savePicture("name-not-typed-" + std::to_string(attempt));
     }
     return false;
 }
@@ -261,8 +264,15 @@ void newCaptainFromTheList(GameDriver& game, const std::string& name, const std:
     // busy may be lost.
     for (const std::string& line : {std::string("updateNewCharacterClass ClassVanguard"), "setUserVar CovenantName " + covenant})
     {
-        ASSERT_TRUE(game.console(line)) << line;
+        // A line that was not echoed (its keys lost) is typed once more.
+        bool echoed = game.console(line);
         shutTheConsole(game);
+        if (!echoed)
+        {
+            echoed = game.console(line);
+            shutTheConsole(game);
+        }
+        ASSERT_TRUE(echoed) << line;
     }
     game.savePicture("2-new-captain");
     ASSERT_TRUE(frontPanelIs(game.picture(), NewCaptainPanel)) << "the new captain's panel no longer shows";
