@@ -42,23 +42,16 @@ public:
     }
     WorldPosition blockCellCenter(int32_t block, int32_t level) const override
     {
-        return at(level, static_cast<float>(block % 4) * 100.0f + 50.0f, static_cast<float>(block / 4) * 100.0f + 50.0f);
+        return levelPosition(level, static_cast<float>(block % 4) * 100.0f + 50.0f,
+                             static_cast<float>(block / 4) * 100.0f + 50.0f);
     }
     int32_t getLevelLinkCount(int32_t level) const override { return level + 1 < count ? 1 : 0; }
     bool getLevelLink(int32_t level, int32_t /*index*/, LevelLinkView& out) const override
     {
         out.target = level + 1;
-        out.position = at(level, 390.0f, 200.0f);
-        out.farEnd = at(level + 1, 10.0f, 200.0f);
+        out.position = levelPosition(level, 390.0f, 200.0f);
+        out.farEnd = levelPosition(level + 1, 10.0f, 200.0f);
         return true;
-    }
-    static WorldPosition at(int32_t zone, float x, float y)
-    {
-        WorldPosition p;
-        p.zone = zone;
-        p.x = x;
-        p.y = y;
-        return p;
     }
     int32_t count;
 };
@@ -89,7 +82,7 @@ struct Stage : GameBenchScene<Chain>
     T* add(int32_t zone, float x, float y)
     {
         auto* made = new T();
-        made->setPosition(Chain::at(zone, x, y));
+        made->setPosition(levelPosition(zone, x, y));
         made->setDestination(made->position);
         game->addEntity(made, 0, false);
         made->setCovenantIndex(covenant->covenantIndex);
@@ -148,7 +141,7 @@ void scoutSearch(benchmark::State& state)
     covenant.exploredSystems.resize(static_cast<size_t>(levels));
     covenant.exploredSystems.back().assign(16, true);
     covenant.exploredSystems.back()[15] = false;
-    const WorldPosition start = Chain::at(0, 50.0f, 200.0f);
+    const WorldPosition start = levelPosition(0, 50.0f, 200.0f);
     for (auto _ : state)
     {
         const WorldPosition goal = covenant.scoutGoal(nullptr, start);

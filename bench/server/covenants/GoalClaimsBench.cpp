@@ -31,7 +31,8 @@ struct GoalScene : GameBenchScene<BlockLevelWorld>
         for (int32_t i = 0; i < planets; ++i)
         {
             auto record = std::make_unique<ExplorationTarget>();
-            record->position = at(i % 4, 4.0f + 8.0f * static_cast<float>(i / 4), 64.0f); // apart by more than a cell
+            // Apart by more than a cell.
+            record->position = levelPosition(i % 4, 4.0f + 8.0f * static_cast<float>(i / 4), 64.0f);
             record->kind = -1;
             record->weight = static_cast<float>(planets - i); // the first is the best
             covenant->explorationTargets.push_back(std::move(record));
@@ -39,7 +40,7 @@ struct GoalScene : GameBenchScene<BlockLevelWorld>
         for (int32_t i = 0; i < TableFill; ++i)
         {
             auto* actor = new Actor();
-            actor->setPosition(at(i % 4, 100.0f, 100.0f));
+            actor->setPosition(levelPosition(i % 4, 100.0f, 100.0f));
             actor->setDestination(actor->position);
             game->addEntity(actor, 0, false);
             if (i < ships)
@@ -55,14 +56,6 @@ struct GoalScene : GameBenchScene<BlockLevelWorld>
                 actor->shipMission = ShipMission::Guard;
             }
         }
-    }
-    static WorldPosition at(int32_t zone, float x, float y)
-    {
-        WorldPosition p;
-        p.zone = zone;
-        p.x = x;
-        p.y = y;
-        return p;
     }
 
     ActorCovenant* covenant = nullptr;

@@ -39,13 +39,15 @@ struct NotesScene : GameBenchScene<BlockLevelWorld>
         {
             const bool planet = i < planets; // made with the world, the planets come first in the table
             Actor* actor = planet ? new BenchPlanet() : new Actor();
-            actor->setPosition(at(i % Levels, 2.0f + static_cast<float>(i % 60) * 2.0f, 2.0f + static_cast<float>(i / 60)));
+            actor->setPosition(levelPosition(i % Levels, 2.0f + static_cast<float>(i % 60) * 2.0f,
+                                             2.0f + static_cast<float>(i / 60)));
             actor->setDestination(actor->position);
             game->addEntity(actor, 0, false);
             if (!planet)
                 continue;
             actor->setCovenantIndex(covenant->covenantIndex);
-            for (const WorldPosition& where : {actor->position, at(Levels + 1, actor->position.x, actor->position.y)})
+            const WorldPosition beyond = levelPosition(Levels + 1, actor->position.x, actor->position.y);
+            for (const WorldPosition& where : {actor->position, beyond})
             {
                 auto record = std::make_unique<ExplorationTarget>();
                 record->position = where;
@@ -53,14 +55,6 @@ struct NotesScene : GameBenchScene<BlockLevelWorld>
                 covenant->explorationTargets.push_back(std::move(record));
             }
         }
-    }
-    static WorldPosition at(int32_t zone, float x, float y)
-    {
-        WorldPosition p;
-        p.zone = zone;
-        p.x = x;
-        p.y = y;
-        return p;
     }
 
     ActorCovenant* covenant = nullptr;

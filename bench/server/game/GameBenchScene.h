@@ -15,6 +15,16 @@
 #include <memory>
 #include <utility>
 
+// A point of a level, as the scenes place their things.
+inline WorldPosition levelPosition(int32_t zone, float x, float y)
+{
+    WorldPosition p;
+    p.zone = zone;
+    p.x = x;
+    p.y = y;
+    return p;
+}
+
 // The levels of the benchmarks of the Game's tick: squares of 128 units in 8 x 8 blocks, tiles of
 // 2 units and grid cells of 1; a world of that many of them, every one of which may be purged.
 class BlockLevelWorld : public WorldServices
