@@ -629,17 +629,24 @@ std::unique_ptr<DeltaMessage> chainReference(Chain chain, int32_t& firstBytes)
     return reference;
 }
 
-// One of runDeltaWrite's datagrams: the entity's delta write against the reference, on a stream
-// reset for it.
-inline void writeDelta(BitStream& delta, DeltaMessage* reference, int16_t health)
+// The entity recorded as a delta against the reference, on a fresh or reset stream: what a
+// datagram's write does before its entries are written out.
+inline void recordDelta(BitStream& delta, DeltaMessage* reference, int16_t health)
 {
-    delta.reset();
     delta.setBitPacked(true);
     delta.setMessageSequence(2);
     delta.setAcknowledgedSequence(1);
     delta.beginMessageWrite(reference, true);
     writeEntity(delta, health);
     delta.setMessageMode(false);
+}
+
+// One of runDeltaWrite's datagrams: the entity's delta write against the reference, on a stream
+// reset for it.
+inline void writeDelta(BitStream& delta, DeltaMessage* reference, int16_t health)
+{
+    delta.reset();
+    recordDelta(delta, reference, health);
     delta.getMessage()->writeEntries();
 }
 
@@ -650,12 +657,7 @@ inline void writeDelta(BitStream& delta, DeltaMessage* reference, int16_t health
 std::vector<uint8_t> bytesOfDelta(DeltaMessage* reference, int16_t health, bool inTreeForm)
 {
     BitStream delta;
-    delta.setBitPacked(true);
-    delta.setMessageSequence(2);
-    delta.setAcknowledgedSequence(1);
-    delta.beginMessageWrite(reference, true);
-    writeEntity(delta, health);
-    delta.setMessageMode(false);
+    recordDelta(delta, reference, health);
     if (inTreeForm)
         delta.getMessage()->entryCount();
     delta.getMessage()->writeEntries();
