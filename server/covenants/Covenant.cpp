@@ -77,18 +77,26 @@ void Covenant::addInfluenceFromXp(int32_t sourceLevel, int32_t kind, int32_t xp)
 
 // ---- Planets
 
+namespace
+{
+// The planet of the covenant at this number of the entity table, or none.
+Actor* covenantPlanetAt(int32_t covenantIndex, int32_t number)
+{
+    Entity* entity = g_game->getEntity(number);
+    if (entity && entity->isPlanet() && entity->covenantIndex == covenantIndex)
+        return dynamic_cast<Actor*>(entity);
+    return nullptr;
+}
+} // namespace
+
 void Covenant::collectPlanets(std::vector<Actor*>& out) const
 {
     out.clear();
     if (!g_game || covenantIndex < 0)
         return;
     for (int32_t number = 0; number < Game::EntityTableSize; ++number)
-    {
-        Entity* entity = g_game->getEntity(number);
-        if (entity && entity->isPlanet() && entity->covenantIndex == covenantIndex)
-            if (auto* planet = dynamic_cast<Actor*>(entity))
-                out.push_back(planet);
-    }
+        if (Actor* planet = covenantPlanetAt(covenantIndex, number))
+            out.push_back(planet);
 }
 
 int32_t Covenant::countPlanets() const
@@ -127,12 +135,8 @@ Actor* Covenant::getFirstPlanet() const
     if (!g_game || covenantIndex < 0)
         return nullptr;
     for (int32_t number = 0; number < Game::EntityTableSize; ++number)
-    {
-        Entity* entity = g_game->getEntity(number);
-        if (entity && entity->isPlanet() && entity->covenantIndex == covenantIndex)
-            if (auto* planet = dynamic_cast<Actor*>(entity))
-                return planet;
-    }
+        if (Actor* planet = covenantPlanetAt(covenantIndex, number))
+            return planet;
     return nullptr;
 }
 
