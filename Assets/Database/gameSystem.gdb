@@ -71,7 +71,9 @@ GameSystem
 	ArmorValueMultLeather	"1"
 	ArmorValueMultMail	"1"
 	ArmorValueMultPlate	"1"
-	BaseItemTimeOnGround	"30"
+	// seconds a thing left in space stays there (times its rarity's TimeOnGroundMult): the loot of
+	// a pack's first kill outlasts the fight against the rest of the pack
+	BaseItemTimeOnGround	"120"
 	MinSellPercent	"0.1"
 	MaxSellPercent	"0.35"
 	MinRepairCostPercent	"0.05"
