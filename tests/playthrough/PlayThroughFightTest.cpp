@@ -2,9 +2,10 @@
 // fixed, so its systems and gates are where they were in every run): the ship flown by its
 // thruster key, through the home system's star lane into the next system and by a click in space
 // there, a monster of that system attacked until it dies, the experience it gives on the pilot's
-// sheet, a patch kit used, an item of the hold fitted to the ship and the monster's loot picked up. The game is driven only through keys,
-// clicks and console lines; where things are comes back from the host's console ("entityInfo",
-// printed into the log) and from pictures compared by regions.
+// sheet, the loot it left picked up, an item of the hold fitted to the ship and a patch kit used.
+// The game is driven only through keys, clicks and console lines; where things are comes back
+// from the host's console ("entityInfo", printed into the log) and from pictures compared by
+// regions.
 #include "tests/playthrough/GameDriver.h"
 #include "tests/playthrough/PlayThroughSteps.h"
 #include "tests/support/FileSystemFixture.h"
@@ -113,6 +114,23 @@ void closeConsole(GameDriver& game, bool settle = true)
     }
 }
 
+// The charted sector's covenant may win the sector while the captain flies (it leads in influence
+// from the start), and the game then asks "The sector is yours. End the game?" over the scene: a
+// player answers No and plays on. The question's panel stands at 200 120 in the menus' layout,
+// its No button 76 below its top.
+void playOnPastAVictory(GameDriver& game)
+{
+    const auto asked = [](const Picture& p) { return playthrough::panelShown(p, 200, 120, 240, 124); };
+    for (int attempt = 0; attempt < 3 && asked(game.picture()); ++attempt)
+    {
+        std::printf("  the game asks whether to end the sector: No\n");
+        game.savePicture("victory-asked");
+        if (!playthrough::clickLitButton(game, 320, 210))
+            game.clickMenu(320, 210);
+        game.waitForPicture([&asked](const Picture& p) { return !asked(p); }, 5s);
+    }
+}
+
 // The host's console answers "entityInfo" a server frame or more after the client echoed the
 // line, so a quick run of lines can print an answer after the next line's echo. Each line here
 // waits for its own answer's time before the next is typed, and a number that prints nothing is
@@ -123,8 +141,9 @@ std::vector<Sighting> askSightings(GameDriver& game, const std::vector<int>& num
     std::vector<Sighting> seen(numbers.size());
     std::vector<size_t> echoes;
     closeConsole(game, false);
+    playOnPastAVictory(game);
     game.key("grave", 150);
-    if (!waitUntilTheConsoleCovers(game, true, 10s))
+    if (!waitUntilTheConsoleCovers(game, true, 20s))
     {
         std::printf("the console did not open\n");
         return seen;
@@ -142,7 +161,7 @@ std::vector<Sighting> askSightings(GameDriver& game, const std::vector<int>& num
         {
             echoes.back() = game.logText().size();
             game.typeLineQuickly(line);
-            if (!game.waitForLog(line, 4s).empty())
+            if (!game.waitForLog(line, 10s).empty())
                 break;
             std::printf("  \"%s\" was not echoed\n", line.c_str());
             if (!consoleCoversTheHud(game.picture()))
@@ -196,19 +215,6 @@ std::vector<Place> askPlaces(GameDriver& game, const std::vector<int>& numbers)
     for (const Sighting& sighting : askSightings(game, numbers))
         places.push_back(sighting.place);
     return places;
-}
-
-// A screen opened by its key, pictured, and shut by the same key.
-Picture screenByKey(GameDriver& game, const std::string& key, const std::string& label)
-{
-    closeConsole(game);
-    game.key(key);
-    GameDriver::pause(1500);
-    const Picture shot = game.picture();
-    game.savePicture(label);
-    game.key(key);
-    GameDriver::pause(800);
-    return shot;
 }
 
 Place askPlace(GameDriver& game, int number)
@@ -267,22 +273,31 @@ Place fightTravelThrough(GameDriver& game, int player, const Place& gate)
     return playthrough::travelThroughGate(game, SectorView, gate, [&] { return askPlace(game, player); });
 }
 
-// Regions of the pilot's sheet (C), in the menus' layout: its level, the count of kills credited
-// to the pilot, the experience bar.
+// Regions of the pilot's sheet (C), in the menus' layout: its level, the money in the hold, the
+// count of kills credited to the pilot, the experience bar.
 struct Region
 {
     int x, y, w, h;
 };
 constexpr Region SheetLevel{356, 198, 80, 16};
+constexpr Region SheetMoney{440, 198, 164, 16};
 constexpr Region SheetKills{490, 216, 114, 16};
 constexpr Region SheetXp{356, 294, 248, 12};
 
 // The hold's panel (its bag place, the first bag's sixteen places in rows of four below it, its
-// title), the ship's panel beside it and the quick-use bar's second place (key "2").
+// title) and the quick-use bar's second place (key "2").
 constexpr Region FightHoldBag{440, 84, 32, 32};
 constexpr Region FightHoldTitle{470, 52, 1, 1};
-constexpr Region FightShipPanel{20, 40, 260, 300};
+// The places of a new captain's scout on the ship's panel (its hull's place positions from the
+// panel's corner at 20 40) that hold neither its plating (heavy place) nor its beam (medium
+// place): the radar place (where the spare sensor array of the kit goes), the light, engine,
+// shield and computer places.
+constexpr Region FightSpareShipPlaces[] = {
+    {220, 180, 32, 32}, {100, 100, 32, 32}, {140, 180, 32, 32}, {180, 180, 32, 32}, {220, 220, 32, 32}};
 constexpr Region FightUseSlotTwo{186, 401, 32, 32};
+
+// The places of the bag a new captain sets out with (the hold's first bag).
+constexpr int FightBagPlaces = 6;
 
 constexpr Region fightHoldPlace(int place)
 {
@@ -306,6 +321,13 @@ double fightChange(const Picture& before, const Picture& after, const Region& ar
 // things while the basic attack's key fires at the target.
 constexpr Region FightRest{630, 470, 1, 1};
 
+// How far from the point where a gate stands its label may be drawn, in the menus' layout (the
+// label's box sits beside the point, a name of a few words across): half a box's width and height.
+constexpr Region FightGateLabelReach{0, 0, 72, 40};
+// How far from the ship at the screen's centre the loot's labels show, in the menus' layout: the
+// pirate died within the basic attack's reach of the ship, and the ship has not flown off since.
+constexpr int FightLootReach = 160;
+
 // Whether the target panel at the HUD's top right names a target: its name is drawn in grey
 // letters (a thing without a name, such as a rock the ship aimed at, shows a level only).
 bool fightTargetNamed(const Picture& picture)
@@ -323,6 +345,62 @@ bool fightTargetNamed(const Picture& picture)
                 ++letters;
         }
     return letters * 50 > (x1 - x0) * (y1 - y0);
+}
+
+// Whether the pilot's sheet shows: the blue frame of its panel runs down both its sides. Its top
+// edge is not looked at (the target panel is drawn over it while the ship has a target), nor the
+// lower ends of its sides (the quick-use bar is drawn over them). The frame is a stretched
+// texture's edge: the best column of pixels near each side counts.
+bool fightSheetShown(const Picture& picture)
+{
+    if (picture.width == 0)
+        return false;
+    const int top = 70 * picture.height / 480;
+    const int bottom = std::min(330 * picture.height / 480, picture.height);
+    const auto frameColumn = [&](int column) {
+        int frame = 0;
+        for (int row = top; row < bottom; ++row)
+        {
+            const uint8_t* p = &picture.rgb[(static_cast<size_t>(row) * picture.width + column) * 3];
+            if (std::abs(p[0] - 90) < 30 && std::abs(p[1] - 134) < 30 && std::abs(p[2] - 198) < 30)
+                ++frame;
+        }
+        return static_cast<double>(frame) / (bottom - top);
+    };
+    const auto bestColumn = [&](int fromLayout, int toLayout) {
+        double best = 0.0;
+        for (int column = std::max(fromLayout * picture.width / 640 - 1, 0);
+             column <= std::min(toLayout * picture.width / 640 + 1, picture.width - 1); ++column)
+            best = std::max(best, frameColumn(column));
+        return best;
+    };
+    return bestColumn(340, 345) > 0.8 && bestColumn(615, 620) > 0.8;
+}
+
+// The pilot's sheet, opened by its key, pictured and shut by the same key. It opens a frame or more
+// after its key (seconds later on a busy machine): it is pictured once its panel shows, with the
+// pointer resting off it, where no pop-up help covers it. No picture (width 0) when it never showed.
+Picture screenByKey(GameDriver& game, const std::string& key, const std::string& label)
+{
+    closeConsole(game);
+    playOnPastAVictory(game);
+    game.pointAtMenu(FightRest.x, FightRest.y);
+    game.key(key);
+    Picture shot = game.waitForPicture(fightSheetShown, 10s);
+    if (fightSheetShown(shot))
+    {
+        waitForFrames(game);
+        shot = game.picture();
+    }
+    game.savePicture(label);
+    if (!fightSheetShown(shot))
+    {
+        std::printf("  the pilot's sheet did not show\n");
+        shot = Picture();
+    }
+    game.key(key);
+    game.waitForPicture([](const Picture& p) { return !fightSheetShown(p); }, 5s);
+    return shot;
 }
 
 // Mends the ship's hull in the fight the way a player does: the hold opened by its key, the
@@ -345,6 +423,7 @@ void patchTheHull(GameDriver& game)
 // must be pressed anew, which each press does.
 void holdFire(GameDriver& game, int ms)
 {
+    playOnPastAVictory(game);
     game.pointAtMenu(FightRest.x, FightRest.y);
     for (int held = 0; held < ms; held += 1700)
     {
@@ -359,9 +438,9 @@ namespace
 // Where the labels of the things lying in space show while a player holds Alt: the centres of the
 // regions of the scene (clear of the HUD's panels at the top and its use bar at the bottom) that
 // differ clearly from the pictures without them and stay as they are while Alt is held, largest
-// first, in the menus' layout. A label is a box of text: wider than it is tall, and at least four
-// cells wide (a few coins' "14c"), wider than a ship's picture, which is all else that moves in
-// these pictures.
+// first, in the menus' layout. A label is a box of text: wider than it is tall, and at least three
+// cells wide (a few coins' "26c" takes three or four), wider than a ship's picture, which is all
+// else that moves in these pictures.
 std::vector<std::pair<int, int>> labelSpots(const Picture& plain, const Picture& labelled, const Picture& labelledLater,
                                             const Picture& plainLater)
 {
@@ -416,7 +495,7 @@ std::vector<std::pair<int, int>> labelSpots(const Picture& plain, const Picture&
         }
         const int wide = blob.right - blob.left + 1;
         const int tall = blob.bottom - blob.top + 1;
-        if (wide >= 4 && wide >= 2 * tall)
+        if (wide >= 3 && wide > tall)
             blobs.push_back(blob);
     }
     std::sort(blobs.begin(), blobs.end(), [](const Blob& a, const Blob& b) { return a.cells > b.cells; });
@@ -432,6 +511,7 @@ std::vector<std::pair<int, int>> lookForLabels(GameDriver& game, const std::stri
     // The labels show from the first frame drawn after the key went down, which on a busy machine
     // (the second system's asteroids and pirates) comes a second or more later: each picture is
     // taken once the game has drawn two frames since the key's press or release.
+    playOnPastAVictory(game);
     game.pointAtMenu(FightRest.x, FightRest.y);
     waitForFrames(game);
     const Picture plain = game.picture();
@@ -466,7 +546,7 @@ void spendThePoints(GameDriver& game)
 {
     // A screen opens a frame or more after its key: on a busy machine seconds later. Each is
     // looked at once its panel's frame shows.
-    const auto sheetShown = [](const Picture& p) { return playthrough::panelShown(p, 340, 40, 280, 420); };
+    const auto sheetShown = fightSheetShown;
     closeConsole(game);
     game.key("c");
     game.waitForPicture(sheetShown, 10s);
@@ -538,8 +618,9 @@ void spendThePoints(GameDriver& game)
 }
 
 // 3 and 4 in the charted sector: the ship flown by its thruster key, through the star lane into
-// the second system, by a click in space there, a monster of that system fought until it dies and the experience it gives on the pilot's sheet; with the rest, also a patch kit
-// used by its use slot's key, an item of the hold fitted to the ship and the loot picked up.
+// the second system, by a click in space there, a monster of that system fought until it dies and
+// the experience it gives on the pilot's sheet; with the rest, also the loot picked up, an item
+// of the hold fitted to the ship and a patch kit used by its use slot's key.
 static void playTheFight(bool theRest)
 {
     // Where the case's time goes.
@@ -658,7 +739,10 @@ static void playTheFight(bool theRest)
     // closes in on it; a target that fell to another or flew off leaves the key to fire at the
     // enemy the game proposes, and the wheel picks another when none is left. Only a kill
     // credited to the pilot counts, on the pilot's sheet: its kills, its experience.
-    const Picture sheetAtStart = screenByKey(game, "c", "4-sheet-before");
+    Picture sheetAtStart = screenByKey(game, "c", "4-sheet-before");
+    if (sheetAtStart.width == 0)
+        sheetAtStart = screenByKey(game, "c", "4-sheet-before");
+    ASSERT_GT(sheetAtStart.width, 0) << "the pilot's sheet did not open";
     Picture sheetBefore = sheetAtStart;
     Picture sheetAfter;
     bool credited = false;
@@ -716,15 +800,14 @@ static void playTheFight(bool theRest)
         return;
     }
 
-    // The pilot came into the sector some levels up (the ship's log tells them) and has the
-    // kill's experience: the points wait, and are spent.
-    spendThePoints(game);
-    stage("points spent");
-
-    // The loot: the things the pirate left lie where it died, which the basic attack reaches from
-    // afar. A player holds Alt, and each thing in view shows a label; a click on a label (Alt still
-    // held) flies the ship to the thing and takes it into the hold. The hold is looked at before
-    // and after, and a place that was empty holds something now.
+    // The loot, taken at once (things left in space drift off after a while): every pirate carries
+    // some money, which it leaves where it died, with an item now and then. A player holds Alt,
+    // and each thing in view shows a label; a click on a label (Alt still held) flies the ship to
+    // the thing and takes it. The gates show labels too, and a click on one would fly the ship
+    // through: the labels drawn where the gates the console listed stand are passed over, and so
+    // are those farther off than the fight reached; of the others the one nearest the ship at the
+    // screen's centre is clicked. The money shows on the pilot's sheet and an item in the hold: one
+    // of them has changed.
     game.key("i");
     const Picture holdBefore = game.waitForPicture(
         [](const Picture& p) { return fightColours(p, FightHoldBag) > fightColours(p, fightHoldPlace(15)) + 8; }, 10s);
@@ -732,29 +815,49 @@ static void playTheFight(bool theRest)
     const int emptyColours = fightColours(holdBefore, fightHoldPlace(15));
     game.key("i");
     GameDriver::pause(800);
+    std::vector<std::pair<float, float>> gateLabels;
+    for (const Place& gatePlace : gates)
+        if (fightIsGate(gatePlace) && gatePlace.zone == ship.zone)
+        {
+            float x = 0.0f;
+            float y = 0.0f;
+            playthrough::layoutPoint(SectorView, ship, gatePlace, x, y);
+            gateLabels.emplace_back(x, y);
+        }
     int labelsClicked = 0;
     for (int look = 0; look < 3; ++look)
     {
-        std::vector<std::pair<int, int>> spots = lookForLabels(game, "4-labels-" + std::to_string(look));
-        std::printf("Alt shows %zu labels\n", spots.size());
-        if (spots.empty())
+        const std::vector<std::pair<int, int>> spots = lookForLabels(game, "4-labels-" + std::to_string(look));
+        std::vector<std::pair<int, int>> loot;
+        for (const auto& [x, y] : spots)
+        {
+            const bool atGate = std::any_of(gateLabels.begin(), gateLabels.end(), [&](const auto& gateLabel) {
+                return std::abs(static_cast<float>(x) - gateLabel.first) < FightGateLabelReach.w &&
+                       std::abs(static_cast<float>(y) - gateLabel.second) < FightGateLabelReach.h;
+            });
+            if (!atGate && std::hypot(x - 320, y - 240) < FightLootReach)
+                loot.emplace_back(x, y);
+        }
+        std::printf("Alt shows %zu labels, %zu of them away from the %zu gates of the system\n", spots.size(),
+                    loot.size(), gateLabels.size());
+        if (loot.empty())
             break;
-        // The loot lies where the pirate died, within the basic attack's reach of the ship at the
-        // screen's centre; the gates' labels (a click on which would fly the ship through) lie
-        // farther off. The label nearest the centre is clicked.
-        std::sort(spots.begin(), spots.end(), [](const auto& a, const auto& b) {
+        std::sort(loot.begin(), loot.end(), [](const auto& a, const auto& b) {
             return std::hypot(a.first - 320, a.second - 240) < std::hypot(b.first - 320, b.second - 240);
         });
-        const auto [x, y] = spots.front();
+        const auto [x, y] = loot.front();
         game.keyDown("Alt_L");
-        GameDriver::pause(600);
+        waitForFrames(game);
         clickSeen(game, x, y);
         game.keyUp("Alt_L");
         game.pointAtMenu(FightRest.x, FightRest.y);
         ++labelsClicked;
         std::printf("  the label at %d %d clicked\n", x, y);
-        GameDriver::pause(8000);
+        GameDriver::pause(5000);
     }
+    const Picture sheetLooted = screenByKey(game, "c", "4-sheet-looted");
+    const bool moneyTaken =
+        changedIn(sheetAfter, sheetLooted, SheetMoney.x, SheetMoney.y, SheetMoney.w, SheetMoney.h) > 0.004;
     game.key("i");
     const Picture holdAfter = game.waitForPicture(
         [](const Picture& p) { return fightColours(p, FightHoldBag) > fightColours(p, fightHoldPlace(15)) + 8; }, 10s);
@@ -764,12 +867,73 @@ static void playTheFight(bool theRest)
         if (fightColours(holdBefore, fightHoldPlace(place)) <= emptyColours + 8 &&
             fightColours(holdAfter, fightHoldPlace(place)) > emptyColours + 8)
             ++newPlaces;
-    EXPECT_GT(labelsClicked, 0) << "no label showed while Alt was held";
-    EXPECT_GT(newPlaces, 0) << "nothing new in the hold";
+    std::printf("the loot: the money on the pilot's sheet %s, %d new things in the hold\n",
+                moneyTaken ? "changed" : "stayed", newPlaces);
+    EXPECT_GT(labelsClicked, 0) << "no label of a thing lying in space showed while Alt was held";
+    EXPECT_TRUE(moneyTaken || newPlaces > 0) << "the loot was not taken: no money, nothing new in the hold";
     game.key("i");
     GameDriver::pause(800);
+    stage("loot taken");
 
-    // The hold, opened by its key: a consumable and an item of those the level-ups stowed there.
+    // An item equipped from the hold. The components of a new captain's kit find their places on
+    // the ship by themselves, so one of them (not the plating nor the weapons' places, which the
+    // fight wears and uses) is taken off first, as a player makes room: a click on it in the
+    // ship's panel picks it up, a click on an empty place of the hold's bag lays it there. A
+    // right click on it in the hold fits it again: it leaves the hold and its place on the ship
+    // shows it. The pictures are taken with the pointer resting on the hold's title, where no
+    // pop-up help covers the places.
+    playOnPastAVictory(game);
+    game.key("i");
+    game.waitForPicture(
+        [](const Picture& p) { return fightColours(p, FightHoldBag) > fightColours(p, fightHoldPlace(15)) + 8; }, 10s);
+    game.pointAtMenu(FightHoldTitle.x, FightHoldTitle.y);
+    waitForFrames(game);
+    const Picture fitted = game.picture();
+    game.savePicture("4-fitted");
+    const Region* spare = nullptr;
+    for (const Region& place : FightSpareShipPlaces)
+        if (!spare && fightColours(fitted, place) > emptyColours + 8)
+            spare = &place;
+    ASSERT_NE(spare, nullptr) << "no component fitted besides the plating and the weapons";
+    // The hold's first bag has six places (the panel draws sixteen): the first empty one of them.
+    int free = -1;
+    for (int place = FightBagPlaces - 1; place > 0; --place)
+        if (fightColours(fitted, fightHoldPlace(place)) <= emptyColours + 8)
+            free = place;
+    ASSERT_NE(free, -1) << "the hold's bag is full";
+    const Region stowed = fightHoldPlace(free);
+    clickSeen(game, spare->x + 16, spare->y + 16);
+    GameDriver::pause(800);
+    clickSeen(game, stowed.x + 16, stowed.y + 16);
+    game.pointAtMenu(FightHoldTitle.x, FightHoldTitle.y);
+    GameDriver::pause(1000);
+    waitForFrames(game);
+    const Picture takenOff = game.picture();
+    game.savePicture("4-taken-off");
+    const bool inTheHold = fightColours(takenOff, stowed) > emptyColours + 8 &&
+                           fightColours(takenOff, *spare) <= emptyColours + 8;
+    clickSeen(game, stowed.x + 16, stowed.y + 16, 3);
+    game.pointAtMenu(FightHoldTitle.x, FightHoldTitle.y);
+    GameDriver::pause(1000);
+    waitForFrames(game);
+    const Picture refitted = game.picture();
+    game.savePicture("4-equipped");
+    const bool equipped = fightColours(refitted, stowed) <= emptyColours + 8 &&
+                          fightColours(refitted, *spare) > emptyColours + 8;
+    std::printf("the component at %d %d: %s, %s\n", spare->x, spare->y,
+                inTheHold ? "taken off into the hold" : "not taken off", equipped ? "fitted again" : "not fitted");
+    EXPECT_TRUE(inTheHold) << "the component did not go from the ship into the hold";
+    EXPECT_TRUE(equipped) << "the component in the hold was not fitted to the ship by a right click";
+    game.key("i");
+    GameDriver::pause(800);
+    stage("equipped");
+
+    // The pilot came into the sector some levels up (the ship's log tells them) and has the
+    // kill's experience: the points wait, and are spent.
+    spendThePoints(game);
+    stage("points spent");
+
+    // The hold, opened by its key: a consumable.
     game.key("i");
     const Picture holdOpen = game.waitForPicture(
         [](const Picture& p) { return fightColours(p, FightHoldBag) > fightColours(p, fightHoldPlace(15)) + 8; }, 10s);
@@ -792,30 +956,6 @@ static void playTheFight(bool theRest)
     EXPECT_GT(fightChange(bound, used, fightHoldPlace(0)), 0.2) << "no cool-down over the kit in the hold";
     EXPECT_GT(fightChange(bound, used, FightUseSlotTwo), 0.2) << "no cool-down over the kit on the bar";
 
-    // An item equipped from the hold: a right click on a stowed item fits it to the ship, whose
-    // panel then shows it, and its place in the hold is empty. The kits and the repair kits (used,
-    // not fitted, by a right click) are passed over by their places' look: the places are tried
-    // in order until one item leaves for the ship.
-    bool equipped = false;
-    for (int place = 1; place < 8 && !equipped; ++place)
-    {
-        const Picture before = game.picture();
-        if (fightColours(before, fightHoldPlace(place)) <= emptyColours + 8)
-            continue;
-        clickSeen(game, fightHoldPlace(place).x + 16, fightHoldPlace(place).y + 16, 3);
-        game.pointAtMenu(FightHoldTitle.x, FightHoldTitle.y);
-        GameDriver::pause(1500);
-        const Picture after = game.picture();
-        game.savePicture("4-fit-" + std::to_string(place));
-        const double shipChange = fightChange(before, after, FightShipPanel);
-        const bool left = fightColours(after, fightHoldPlace(place)) <= emptyColours + 8;
-        std::printf("the item in the hold's place %d: the ship's panel changed %.3f, %s\n", place, shipChange,
-                    left ? "it left the hold" : "it stayed");
-        equipped = left && shipChange > 0.005;
-        if (equipped)
-            game.savePicture("4-equipped");
-    }
-    EXPECT_TRUE(equipped) << "no item of the hold was fitted to the ship";
     game.key("i");
     GameDriver::pause(800);
 
@@ -832,15 +972,16 @@ TEST(PlayThroughTest, AShipFliesAndAFightGivesExperience)
     playTheFight(false);
 }
 
-// Off: after the kill it spends the level-ups' points, looks for the loot by the labels Alt
-// shows, uses a patch kit from the quick-use bar and fits an item of the hold by a right click.
-// The pluses of the pilot's sheet and of the skill screen now raise every attribute and the
-// skills the points cover, and Alt shows the labels of the things in view. Still open: an
-// ordinary pirate leaves an item only one time in four (the spawn system's
-// MonsterNormalItemChance 0.25), so a single kill is no sure loot, and the case tells a loot label
-// from a gate's only by its place; and the hold holds a piece of equipment to fit only when the
-// level-ups' rewards or the loot brought one (in the runs seen it held only kits and other
-// consumables as often as not, which a right click uses and the server does not fit).
+// Off: after the kill, the loot the pirate left (its money, now and then an item) taken by a click
+// on its label while Alt shows the labels, a component of the ship taken off into the hold and
+// fitted again by a right click there, the level-ups' points spent on the pilot's sheet and the
+// skill screen, and a patch kit used from the quick-use bar. Every pirate carries money and leaves
+// it where it dies, so each kill leaves loot, and the gates' labels are told by the places the
+// console gives. Still open: the components of the captain's kit (the spare sensor array too) are
+// fitted when the sector starts, and a click on one in the ship's panel followed by a click on an
+// empty place of the hold's bag leaves it on the ship, so the hold holds nothing to fit; and on a
+// machine busy with other builds a run takes six to seven minutes, and the fight's 150 seconds now
+// and then bring no kill the pilot's sheet counts.
 TEST(PlayThroughTest, DISABLED_AFightAndASecondLevel)
 {
     playTheFight(true);
