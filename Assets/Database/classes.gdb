@@ -5,6 +5,7 @@
 // The mystic's computer position takes the kind of item ItemPsiAmplifier (items.gdb).
 // Each level a captain reaches brings one of the supplies its class lists as "LevelReward".
 // A new captain's salvaged beam comes fitted (AutoStartItem), so that its ship fights from the start.
+// The vanguard's scout leaves its computer's place empty: a spare sensor array waits in the hold for it.
 // Power: the vanguard's energy recovers outside combat, the corsair's rises with its hits and
 // falls a few seconds after they stop (PowerDirection), and the caster monsters' psi drains away
 // unless their hits feed it.
@@ -92,6 +93,7 @@ ClassVanguard
 	StartingItem		Bag1
 	StartingItem		ItemPatchKit
 	StartingItem		ItemPatchKit
+	StartingItem		ItemSensorArray
 	AutoStartItem		ItemStarterBeam
 	StartingWeapon		1
 	AutoStartItem		ItemHullPlatingMk1

@@ -113,3 +113,32 @@ TEST(BundledStartingEquipmentTest, TheMysticsComputerPlaceTakesOnlyPsiAmplifiers
     EXPECT_EQ(mystic->raceSlotType(EquipedLocation::Medium1), nullptr);
     EXPECT_NE(mystic->raceSlotType(EquipedLocation::Computer), nullptr);
 }
+
+// The vanguard's spare sensor array waits in the hold, and fitting it adds to the ship: a free
+// place of the first ship takes it, and nothing fitted has to make room.
+TEST(BundledStartingEquipmentTest, TheVanguardsSpareSensorArrayFitsAFreePlace)
+{
+    testing_support::AppHarness app;
+    ASSERT_TRUE(app.start());
+    const CharacterClass* vanguard = g_gameSettings->findCharacterClass("ClassVanguard");
+    ASSERT_NE(vanguard, nullptr);
+    Player player;
+    player.setCharacterClass(g_gameSettings->getClassIndexByName("ClassVanguard"), false);
+    player.setHullByIndex(vanguard->getStartingHull(), true);
+    player.setClassBaseAttributes();
+    player.getItems().resizeContainerGroups();
+    player.updateStats(false);
+    player.giveStartingEquipment();
+    const InventoryBase& items = player.getItems();
+    const ItemBase* spare = nullptr;
+    for (int32_t group = InventoryGroupIndex::Main; group <= InventoryGroupIndex::Main + 5; ++group)
+        for (int32_t place = 0; place < items.getGroupSize(group) && group != InventoryGroupIndex::Equipment; ++place)
+            if (const ItemBase* item = items.getItem(group, place); item && item->getEntryName() == "ItemSensorArray")
+                spare = item;
+    ASSERT_NE(spare, nullptr) << "hold:" << namesIn(items, InventoryGroupIndex::Main) << " |"
+                              << namesIn(items, InventoryGroupIndex::Main + 1);
+    EXPECT_TRUE(spare->canBeUsedBy(&player, false));
+    const int32_t slot = player.findEquipSlot(spare);
+    ASSERT_NE(slot, EquipedLocation::Hold) << "no place of the ship takes it";
+    EXPECT_EQ(items.getItem(InventoryGroupIndex::Equipment, slot), nullptr) << "it would take the place of a fitted item";
+}
