@@ -603,30 +603,14 @@ void BitStream::clear()
     spareMessage.reset();
 }
 
-void BitStream::reset()
+void BitStream::clearUsedBytes()
 {
-    // The bit-packed writes OR into the bytes, which must therefore be zero again. Up to eight
-    // bytes (a delta message mostly) are one store: the zero tail behind them makes room for it.
-    // The word form's writes store whole bytes: its content is zeroed only if the stream turns
-    // bit-packed.
-    if (!bitPacked)
-        staleEnd = std::max(staleEnd, used);
-    else if (used > eightBytesOfRoom)
-        std::memset(buffer.data(), 0, used);
-    else if (used > 0)
-        storeWord(buffer.data(), 0);
-    used = 0;
-    position = 0;
-    bitCount = 0;
-    bitPacked = false;
-    messageMode = false;
-    messageSuspended = false;
-    failed = false;
-    // The message goes as if deleted, but its storage (its children's objects too) is kept for
-    // the next message this stream begins, which empties it then.
-    if (message)
-        spareMessage = std::move(message);
-    updateFastPaths();
+    std::memset(buffer.data(), 0, used);
+}
+
+void BitStream::makeMessage()
+{
+    message = std::make_unique<DeltaMessage>();
 }
 
 // ---- message mode ----
@@ -645,19 +629,6 @@ void BitStream::beginMessage(DeltaMessage* reference)
         message = std::make_unique<DeltaMessage>();
     message->setStream(this);
     message->setReference(reference);
-    updateFastPaths();
-}
-
-void BitStream::beginMessageWrite(DeltaMessage* reference, bool compact)
-{
-    if (!bitPacked)
-        return;
-    // The stream's message, or the one kept from before its reset (the common case), or a new
-    // one: set up at once.
-    if (!message)
-        message = spareMessage ? std::move(spareMessage) : std::make_unique<DeltaMessage>();
-    message->restartForWriting(this, reference, messageSequence, acknowledgedSequence, compact);
-    messageMode = true;
     updateFastPaths();
 }
 

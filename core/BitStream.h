@@ -205,6 +205,10 @@ private:
         writableRoom = buffer.size() > eightBytesOfRoom ? buffer.size() - eightBytesOfRoom : 0;
         updateFastPaths();
     }
+    // The rarer halves of reset and beginMessageWrite, out of line: zeroing more than a word of
+    // bytes, and a stream's first message.
+    [[gnu::noinline]] void clearUsedBytes();
+    [[gnu::noinline]] void makeMessage();
     void writeIntSlow(int32_t bits, int32_t value, bool reliable);
     void writeUIntSlow(int32_t bits, uint32_t value, bool reliable);
     void writeFloatSlow(float value, bool reliable);
@@ -292,6 +296,34 @@ private:
     int32_t messageSequence = -1;          // sequence number of the datagram being written
     int32_t acknowledgedSequence = -1;     // newest sequence number the peer acknowledged
 };
+
+// ---- resetting and beginning a message, inline: a chain's datagrams do both, one after the other
+
+inline void BitStream::reset()
+{
+    // The bit-packed writes OR into the bytes, which must therefore be zero again. Up to eight
+    // bytes (a delta message mostly) are one store: the zero tail behind them makes room for it.
+    // The word form's writes store whole bytes: its content is zeroed only if the stream turns
+    // bit-packed.
+    if (!bitPacked)
+        staleEnd = std::max(staleEnd, used);
+    else if (used > eightBytesOfRoom) [[unlikely]]
+        clearUsedBytes();
+    else if (used > 0)
+        storeWord(buffer.data(), 0);
+    used = 0;
+    position = 0;
+    bitCount = 0;
+    bitPacked = false;
+    messageMode = false;
+    messageSuspended = false;
+    failed = false;
+    // The message goes as if deleted, but its storage (its children's objects too) is kept for
+    // the next message this stream begins, which empties it then.
+    if (message)
+        spareMessage = std::move(message);
+    updateFastPaths();
+}
 
 // ---- the hot paths, inline: a typed value is a handful of instructions in the bit-packed form
 
@@ -932,4 +964,23 @@ inline void DeltaMessage::writeEntries()
         }
     }
     writeEntriesInFull();
+}
+
+// After the message's inline setting up, which it calls.
+inline void BitStream::beginMessageWrite(DeltaMessage* reference, bool compact)
+{
+    if (!bitPacked)
+        return;
+    // The stream's message, or the one kept from before its reset (the common case), or a new
+    // one: set up at once.
+    if (!message)
+    {
+        if (spareMessage) [[likely]]
+            message = std::move(spareMessage);
+        else
+            makeMessage();
+    }
+    message->restartForWriting(this, reference, messageSequence, acknowledgedSequence, compact);
+    messageMode = true;
+    updateFastPaths();
 }

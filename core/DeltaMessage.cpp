@@ -1133,6 +1133,95 @@ std::size_t DeltaMessage::layOutFlat(const DeltaMessage& message, FlatLayout& la
     return place;
 }
 
+void DeltaMessage::flatOpenUnsettled(DeltaEntryKind kind, bool present, int32_t number,
+                                     DeltaMessage* fallbackReference)
+{
+    const bool element = kind == DeltaEntryKind::Element;
+    const int32_t depth = flatDepth;
+    const int32_t childIndex = flatChildIndex;
+    const std::size_t place = entries.size();
+    int32_t settledEnd = -1;
+    int32_t settledRun = 0;
+    int32_t settledIn = -1;
+    if (entries.nextIsCompared())
+    {
+        // The same child as the reference's entry here, or the layouts part.
+        const DeltaEntry& theirs = entries.comparedWithNext();
+        if (depth >= flatDepthLimit || theirs.kind != kind || theirs.present != present ||
+            theirs.valueIndex != childIndex || theirs.count != (element ? number : 0) ||
+            !(element || present || !fallbackReference))
+        {
+            flatOpenApart(kind, present, number, fallbackReference);
+            return;
+        }
+        if ((element || present) && theirs.changedInSequence <= acknowledgedSequence)
+        {
+            settledRun = theirs.bits;
+            settledIn = theirs.changedInSequence;
+            settledEnd = static_cast<int32_t>(place) + 1 + settledRun;
+        }
+    }
+    else if (reference || depth >= flatDepthLimit || !(element || !fallbackReference))
+    {
+        // Beyond the reference's entries the layouts part; without a reference the child is
+        // compared with the defaults, unless with a fallback (which the tree form compares with).
+        flatOpenApart(kind, present, number, fallbackReference);
+        return;
+    }
+    entries.next() = makeEntry(kind, false, true, false, settledRun, childIndex, element ? number : 0, settledIn,
+                               DeltaEntry::Scalar{}, !element && present);
+    entries.commit();
+    pushFlatFrame(depth, place, childIndex, settledEnd);
+    if (fallbackReference)
+        flatFallbacks.emplace_back(static_cast<int32_t>(place), fallbackReference);
+}
+
+void DeltaMessage::flatCloseUnsettled()
+{
+    const FlatFrame& frame = flatFrames[flatDepth - 1];
+    const std::size_t place = static_cast<std::size_t>(frame.place);
+    DeltaEntry& mine = entries.edit(place);
+    const int32_t run = static_cast<int32_t>(entries.size() - place - 1);
+    const bool element = mine.kind == DeltaEntryKind::Element;
+    // An absent message's values are compared with the fallback or the defaults in the tree form,
+    // and a run of another length than the reference's parts the layouts.
+    if ((!element && !mine.present && run != 0) || (reference && referenceEntries[place].bits != run))
+    {
+        flatCloseApart();
+        return;
+    }
+    mine.bits = run;
+    // The child's flags are set where its entries are: it changed when any was set since it opened.
+    const bool childChanged = changedCount != frame.changedAtOpen;
+    bool changed;
+    int32_t changedIn = -1;
+    if (reference)
+    {
+        changed = (element || mine.present) && childChanged;
+        // Sent again until the peer has acknowledged the datagram that carried the change.
+        changedIn = changed ? messageSequence : referenceEntries[place].changedInSequence;
+        changed = changed || changedIn > acknowledgedSequence;
+    }
+    else
+    {
+        changed = element ? mine.count != 0 || childChanged : mine.present;
+        if (changed)
+            changedIn = messageSequence;
+    }
+    mine.changed = changed;
+    mine.changedInSequence = changedIn;
+    flatChildIndex = frame.childIndex + 1;
+    --flatDepth;
+    if (changed)
+    {
+        noteChanged(place);
+        if (flatDepth == 0)
+            flatRootChildChanged = true;
+    }
+    if (flatDepth == 0)
+        flatRootSkipped += run;
+}
+
 void DeltaMessage::flatOpenApart(DeltaEntryKind kind, bool present, int32_t number, DeltaMessage* fallbackReference)
 {
     unflatten();

@@ -456,6 +456,12 @@ private:
     [[gnu::always_inline]] void flatOpen(DeltaEntryKind kind, bool present, int32_t number,
                                          DeltaMessage* fallbackReference);
     [[gnu::always_inline]] void flatClose();
+    // The rest of opening and closing a child, out of line: a child that is not the reference's
+    // unchanged one.
+    [[gnu::noinline]] void flatOpenUnsettled(DeltaEntryKind kind, bool present, int32_t number,
+                                             DeltaMessage* fallbackReference);
+    [[gnu::noinline]] void flatCloseUnsettled();
+    void pushFlatFrame(int32_t depth, std::size_t place, int32_t childIndex, int32_t settledEnd);
     // Where the layouts part: the tree form from here on.
     [[gnu::noinline]] void flatOpenApart(DeltaEntryKind kind, bool present, int32_t number,
                                          DeltaMessage* fallbackReference);
@@ -1112,57 +1118,55 @@ inline void DeltaMessage::noteFlatChange(std::size_t place)
     ++flatRootChanged;
 }
 
+inline void DeltaMessage::pushFlatFrame(int32_t depth, std::size_t place, int32_t childIndex, int32_t settledEnd)
+{
+    FlatFrame& frame = flatFrames[depth];
+    frame.place = static_cast<int32_t>(place);
+    frame.changedAtOpen = changedCount;
+    frame.childIndex = childIndex;
+    frame.settledEnd = settledEnd;
+    flatDepth = depth + 1;
+    ++flatChildren;
+    flatChildIndex = 0;
+}
+
+// The common case inline: the reference's child at this place, unchanged and with nothing to send
+// again. Its entry is then recorded as its closing would settle it (the reference's, but for its
+// flags: the same run, number and sequence of change), and the closing only checks that the run
+// came out the same. Anything else is settled out of line.
 inline void DeltaMessage::flatOpen(DeltaEntryKind kind, bool present, int32_t number, DeltaMessage* fallbackReference)
 {
-    const std::size_t place = entries.size();
-    const int32_t childIndex = flatChildIndex;
     const bool element = kind == DeltaEntryKind::Element;
-    bool agrees;
-    // Where the child ends when it is the reference's child unchanged, with nothing to send again:
-    // its entry is then recorded as its closing would settle it, and the closing only checks that.
-    int32_t settledEnd = -1;
-    int32_t settledRun = 0;
-    int32_t settledIn = -1;
-    if (reference)
+    const int32_t depth = flatDepth;
+    const int32_t childIndex = flatChildIndex;
+    if (entries.nextIsCompared() && (element || (present && !fallbackReference))) [[likely]]
     {
         // The tree form compares the child with the reference's child at the same number, which
         // is the run after the reference's entry here when that entry is the same child.
-        agrees = place < referenceCount && flatDepth < flatDepthLimit;
-        if (agrees)
+        const DeltaEntry& theirs = entries.comparedWithNext();
+        if (depth < flatDepthLimit && theirs.kind == kind && theirs.present == present &&
+            theirs.valueIndex == childIndex && theirs.count == (element ? number : 0) &&
+            theirs.changedInSequence <= acknowledgedSequence) [[likely]]
         {
-            const DeltaEntry& theirs = referenceEntries[place];
-            agrees = theirs.kind == kind && theirs.present == present && theirs.valueIndex == childIndex &&
-                     theirs.count == (element ? number : 0) && (element || present || !fallbackReference);
-            if ((element || present) && theirs.changedInSequence <= acknowledgedSequence)
-            {
-                settledRun = theirs.bits;
-                settledIn = theirs.changedInSequence;
-                settledEnd = static_cast<int32_t>(place) + 1 + settledRun;
-            }
+            const std::size_t place = entries.size();
+            const int32_t settledEnd = static_cast<int32_t>(place) + 1 + theirs.bits;
+            DeltaEntry& mine = entries.next();
+            mine = makeEntry(kind, false, true, false, 0, 0, 0, 0, DeltaEntry::Scalar{}, present);
+            // The run, child number, element number and sequence of change as they stand there
+            // (the middle of the entry, between its flags and its value, in one copy).
+            static_assert(offsetof(DeltaEntry, valueIndex) == offsetof(DeltaEntry, bits) + 4 &&
+                          offsetof(DeltaEntry, count) == offsetof(DeltaEntry, bits) + 8 &&
+                          offsetof(DeltaEntry, changedInSequence) == offsetof(DeltaEntry, bits) + 12 &&
+                          offsetof(DeltaEntry, scalar) == offsetof(DeltaEntry, bits) + 16);
+            std::memcpy(reinterpret_cast<char*>(&mine) + offsetof(DeltaEntry, bits),
+                        reinterpret_cast<const char*>(&theirs) + offsetof(DeltaEntry, bits),
+                        offsetof(DeltaEntry, scalar) - offsetof(DeltaEntry, bits));
+            entries.commitInRoom(); // a place the reference has
+            pushFlatFrame(depth, place, childIndex, settledEnd);
+            return;
         }
     }
-    else
-    {
-        // Without a reference the child is compared with the defaults, unless with a fallback.
-        agrees = flatDepth < flatDepthLimit && (element || !fallbackReference);
-    }
-    if (!agrees) [[unlikely]]
-    {
-        flatOpenApart(kind, present, number, fallbackReference);
-        return;
-    }
-    entries.next() = makeEntry(kind, false, true, false, settledRun, childIndex, element ? number : 0, settledIn,
-                               DeltaEntry::Scalar{}, !element && present);
-    if (reference)
-        entries.commitInRoom(); // a place the reference has
-    else
-        entries.commit();
-    flatFrames[flatDepth] = FlatFrame{static_cast<int32_t>(place), changedCount, childIndex, settledEnd};
-    ++flatDepth;
-    ++flatChildren;
-    if (fallbackReference)
-        flatFallbacks.emplace_back(static_cast<int32_t>(place), fallbackReference);
-    flatChildIndex = 0;
+    flatOpenUnsettled(kind, present, number, fallbackReference);
 }
 
 inline void DeltaMessage::flatClose()
@@ -1176,47 +1180,7 @@ inline void DeltaMessage::flatClose()
             flatRootSkipped += frame.settledEnd - frame.place - 1;
         return;
     }
-    const std::size_t place = static_cast<std::size_t>(frame.place);
-    DeltaEntry& mine = entries.edit(place);
-    const int32_t run = static_cast<int32_t>(entries.size() - place - 1);
-    const bool element = mine.kind == DeltaEntryKind::Element;
-    // An absent message's values are compared with the fallback or the defaults in the tree form,
-    // and a run of another length than the reference's parts the layouts.
-    if ((!element && !mine.present && run != 0) || (reference && referenceEntries[place].bits != run)) [[unlikely]]
-    {
-        flatCloseApart();
-        return;
-    }
-    mine.bits = run;
-    // The child's flags are set where its entries are: it changed when any was set since it opened.
-    const bool childChanged = changedCount != frame.changedAtOpen;
-    bool changed;
-    int32_t changedIn = -1;
-    if (reference)
-    {
-        changed = (element || mine.present) && childChanged;
-        // Sent again until the peer has acknowledged the datagram that carried the change.
-        changedIn = changed ? messageSequence : referenceEntries[place].changedInSequence;
-        changed = changed || changedIn > acknowledgedSequence;
-    }
-    else
-    {
-        changed = element ? mine.count != 0 || childChanged : mine.present;
-        if (changed)
-            changedIn = messageSequence;
-    }
-    mine.changed = changed;
-    mine.changedInSequence = changedIn;
-    flatChildIndex = frame.childIndex + 1;
-    --flatDepth;
-    if (changed)
-    {
-        noteChanged(place);
-        if (flatDepth == 0)
-            flatRootChildChanged = true;
-    }
-    if (flatDepth == 0)
-        flatRootSkipped += run;
+    flatCloseUnsettled();
 }
 
 inline void DeltaMessage::beginChild(bool present, DeltaMessage* fallbackReference)
