@@ -53,7 +53,6 @@ constexpr PlayThroughQuestArea HoldRightColumns{520, 60, 100, 210};
 constexpr PlayThroughQuestArea QuestLines{8, 68, 224, 18};
 constexpr PlayThroughQuestArea InventoryPanel{420, 40, 200, 240};
 constexpr PlayThroughQuestArea QuestPanel{140, 60, 360, 330};
-constexpr PlayThroughQuestArea ShipsMenuPanel{200, 140, 240, 196};
 
 // Prints how long the case has run when a stage of it ends, so that a slow run shows where its
 // time went.
@@ -135,6 +134,7 @@ TEST(PlayThroughQuestTest, QuestLogRivalsAndResumingThroughTheShipsMenu)
     // 6. The rival covenants act from the first minute: with the ship holding still, the ships
     // of the sector move on the minimap.
     game.key("s");
+    playthrough::restThePointerOnTheSlotBar(game);
     GameDriver::pause(2000);
     const Picture early = game.picture();
     GameDriver::pause(20000);
@@ -145,7 +145,6 @@ TEST(PlayThroughQuestTest, QuestLogRivalsAndResumingThroughTheShipsMenu)
     // 7. What the resumed game must show again: the view around the ship, the hold and the quest
     // log.
     const std::vector<Picture> positionMoments = playthrough::sceneMoments(game);
-    const Picture& position = positionMoments.back();
     game.savePicture("7-position");
     const Picture hold = openScreen(game, "i", InventoryPanel, "7-hold");
     closeScreen(game, "i", hold, InventoryPanel);
@@ -153,12 +152,8 @@ TEST(PlayThroughQuestTest, QuestLogRivalsAndResumingThroughTheShipsMenu)
     closeScreen(game, "j", questLog, QuestPanel);
 
     // Escape opens the ship's menu; "Save and leave" saves and shows the opening menu.
-    const Picture ships = openScreen(game, "Escape", ShipsMenuPanel, "7-ships-menu");
-    ASSERT_GT(difference(position, ships, ShipsMenuPanel), 0.3) << "Escape opened no menu";
-    game.clickMenu(320, 248);
-    const Picture left = game.waitForPicture([](const Picture& p) { return playthrough::titleShown(p); }, 60s);
-    game.savePicture("7-left");
-    ASSERT_TRUE(playthrough::titleShown(left)) << "saving and leaving did not lead to the opening menu";
+    playthrough::saveAndLeave(game, "7");
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(game.stop(), 0);
     EXPECT_EQ(playthrough::complaints(game.logText()), std::vector<std::string>());
 
@@ -169,6 +164,9 @@ TEST(PlayThroughQuestTest, QuestLogRivalsAndResumingThroughTheShipsMenu)
     const Picture resumed = game.waitForPicture([](const Picture& p) { return playthrough::hudShown(p); }, 120s);
     game.savePicture("7-resumed");
     ASSERT_TRUE(playthrough::hudShown(resumed)) << "Continue did not take up the captain";
+    // The view is taken as the first was, the pointer on the slot bar (the restarted game's
+    // pointer stands over the ship at the window's middle).
+    playthrough::restThePointerOnTheSlotBar(game);
     GameDriver::pause(3000);
 
     const std::vector<Picture> positionAgainMoments = playthrough::sceneMoments(game);

@@ -41,7 +41,6 @@ constexpr PlayThroughResumeArea PlayThroughResumeMiniMap{492, 52, 144, 96};
 // stood only for a ship in the same place. The town's people flying about, their names and a
 // turning planet are left out of the comparison (playthrough::steadyDifference).
 constexpr PlayThroughResumeArea SceneBand{300, 255, 340, 90};
-constexpr PlayThroughResumeArea PlayThroughResumeShipsMenuPanel{200, 140, 240, 196};
 
 double playThroughResumeDifference(const Picture& before, const Picture& after, PlayThroughResumeArea area)
 {
@@ -86,44 +85,12 @@ std::vector<std::string> covenantActs(const std::string& log)
     return lines;
 }
 
-// The pointer rests on the slot bar (where entering the sector left it) before each view of the
-// place: over the scene, whoever of the town's people flies under it shows in the target panel,
-// which then reaches over the top of the minimap, though the ship stands where it stood.
-void restThePointerOnTheSlotBar(GameDriver& game)
+// Saved and left through the ship's menu; the saved captain and world are kept beside the pictures.
+void leaveAndKeepTheCaptain(GameDriver& game, const std::string& label)
 {
-    game.pointAtMenu(206, 426);
-}
-
-// Escape opens the ship's menu; "Save and leave" saves and shows the opening menu. A click carries
-// the pointer's place of the frame before it, so the pointer is brought to the button first and
-// rests there for a few frames of a loaded machine. The opening menu's buttons lie where the ship's
-// menu stands: the opening menu is told by the HUD gone with it. The button is clicked again only
-// while the ship's menu still stands as it stood (a click that came too early).
-void saveAndLeave(GameDriver& game, const std::string& label)
-{
-    const Picture before = game.picture();
-    game.key("Escape");
-    const Picture menu =
-        game.waitForPicture([&](const Picture& p) { return playThroughResumeDifference(before, p, PlayThroughResumeShipsMenuPanel) > 0.3; }, 20s);
-    ASSERT_GT(playThroughResumeDifference(before, menu, PlayThroughResumeShipsMenuPanel), 0.3) << "Escape opened no menu";
-    game.pointAtMenu(320, 248);
-    GameDriver::pause(2000);
-    const auto atTheOpeningMenu = [](const Picture& p) { return playthrough::titleShown(p) && !playthrough::hudShown(p); };
-    Picture left;
-    for (int attempt = 0; attempt < 3; ++attempt)
-    {
-        game.clickMenu(320, 248);
-        left = game.waitForPicture(atTheOpeningMenu, 30s);
-        if (atTheOpeningMenu(left) || !playthrough::hudShown(left) ||
-            playThroughResumeDifference(menu, left, PlayThroughResumeShipsMenuPanel) > 0.3)
-            break;
-        game.savePicture("leave-" + label + "-unclicked-" + std::to_string(attempt));
-    }
-    if (!atTheOpeningMenu(left))
-        left = game.waitForPicture(atTheOpeningMenu, 60s);
-    game.savePicture("leave-" + label);
-    ASSERT_TRUE(atTheOpeningMenu(left)) << "saving and leaving did not lead to the opening menu";
-    keepCharacters(game, label);
+    playthrough::saveAndLeave(game, label);
+    if (!::testing::Test::HasFatalFailure())
+        keepCharacters(game, label);
 }
 
 // Continue on the opening menu; the ship's place a few seconds after the HUD shows, in pictures a
@@ -133,7 +100,7 @@ std::vector<Picture> continueCaptain(GameDriver& game, const std::string& label)
     game.key("c");
     const Picture resumed = game.waitForPicture([](const Picture& p) { return playthrough::hudShown(p); }, 120s);
     EXPECT_TRUE(playthrough::hudShown(resumed)) << "Continue did not take up the captain (" << label << ")";
-    restThePointerOnTheSlotBar(game);
+    playthrough::restThePointerOnTheSlotBar(game);
     GameDriver::pause(3000);
     game.savePicture("resumed-" + label);
     return playthrough::sceneMoments(game);
@@ -153,13 +120,13 @@ TEST(PlayThroughResumeTest, ContinueTakesTheCaptainBackToItsPlaceAfterARestartAn
     playthrough::enterTheSector(game, "", sector);
     ASSERT_FALSE(HasFatalFailure());
     game.key("s");
-    restThePointerOnTheSlotBar(game);
+    playthrough::restThePointerOnTheSlotBar(game);
     // The opening lines of the sector (the widest of the message lines) fade after 30 seconds.
     GameDriver::pause(32000);
     const std::vector<Picture> place = playthrough::sceneMoments(game);
     game.savePicture("place");
 
-    saveAndLeave(game, "first");
+    leaveAndKeepTheCaptain(game, "first");
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(game.stop(), 0);
 
@@ -175,7 +142,7 @@ TEST(PlayThroughResumeTest, ContinueTakesTheCaptainBackToItsPlaceAfterARestartAn
     EXPECT_LT(miniMapAfterRestart, 0.1) << "after the restart the minimap shows another sector";
 
     // Saved and continued once more without a restart: the opening screen's game ran between.
-    saveAndLeave(game, "second");
+    leaveAndKeepTheCaptain(game, "second");
     ASSERT_FALSE(HasFatalFailure());
     GameDriver::pause(4000);
     const std::vector<Picture> thirdTime = continueCaptain(game, "in-the-same-program");
@@ -479,7 +446,7 @@ TEST(PlayThroughResumeTest, AComputerCovenantMeetsTheCaptainAndTheShipsLogTellsI
     GameDriver::pause(15000);
     std::printf("%.0f s in the sector\n", secondsSince(entered));
 
-    saveAndLeave(game, "covenants");
+    leaveAndKeepTheCaptain(game, "covenants");
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(game.stop(), 0);
     const std::string log = playthrough::shipLogs(game);

@@ -689,3 +689,67 @@ double steadyDifference(const std::vector<Picture>& before, const std::vector<Pi
     return compared ? static_cast<double>(differing) / compared : 1.0;
 }
 }
+
+namespace playthrough
+{
+namespace
+{
+// The ship's menu that Escape opens in the sector, in the menus' layout.
+constexpr PlayThroughStepsArea ShipsMenu{200, 140, 240, 196};
+
+double shipsMenuChange(const Picture& before, const Picture& after)
+{
+    if (before.width != after.width || before.height != after.height || before.width == 0)
+        return 1.0;
+    return layoutDifference(before, after, ShipsMenu.x, ShipsMenu.y, ShipsMenu.w, ShipsMenu.h);
+}
+}
+
+void restThePointerOnTheSlotBar(GameDriver& game)
+{
+    game.pointAtMenu(206, 426);
+}
+
+void saveAndLeave(GameDriver& game, const std::string& label)
+{
+    const Picture before = game.picture();
+    game.key("Escape");
+    const Picture menu =
+        game.waitForPicture([&](const Picture& p) { return shipsMenuChange(before, p) > 0.3; }, std::chrono::seconds(20));
+    game.savePicture("leave-" + label + "-menu");
+    ASSERT_GT(shipsMenuChange(before, menu), 0.3) << "Escape opened no menu";
+    game.pointAtMenu(320, 248);
+    GameDriver::pause(2000);
+    const auto atTheOpeningMenu = [](const Picture& p) { return titleShown(p) && !hudShown(p); };
+    Picture left;
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        game.clickMenu(320, 248);
+        left = game.waitForPicture(atTheOpeningMenu, std::chrono::seconds(30));
+        if (atTheOpeningMenu(left) || !hudShown(left) || shipsMenuChange(menu, left) > 0.3)
+            break;
+        game.savePicture("leave-" + label + "-unclicked-" + std::to_string(attempt));
+    }
+    if (!atTheOpeningMenu(left))
+        left = game.waitForPicture(atTheOpeningMenu, std::chrono::seconds(60));
+    game.savePicture("leave-" + label);
+    ASSERT_TRUE(atTheOpeningMenu(left)) << "saving and leaving did not lead to the opening menu";
+}
+}
+
+namespace playthrough
+{
+void waitForTwoFrames(GameDriver& game)
+{
+    Picture last = game.picture();
+    for (int frame = 0; frame < 2; ++frame)
+        last = game.waitForPicture([&last](const Picture& p) { return p.rgb != last.rgb; }, std::chrono::seconds(5));
+}
+
+void clickOncePointed(GameDriver& game, int x, int y, int button)
+{
+    game.pointAtMenu(x, y);
+    waitForTwoFrames(game);
+    game.pressHere(button);
+}
+}

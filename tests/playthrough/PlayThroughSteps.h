@@ -160,3 +160,31 @@ std::vector<Picture> sceneMoments(GameDriver& game, int count = 3, int gapMs = 1
 double steadyDifference(const std::vector<Picture>& before, const std::vector<Picture>& after, int x, int y, int w,
                         int h);
 }
+
+// ---- Leaving a sector through the ship's menu, and views of the ship's place (the resume cases).
+namespace playthrough
+{
+// The pointer laid on the slot bar, where entering the sector leaves it, before a view of the
+// ship's place: over the scene, whoever of the town's people flies under it shows in the target
+// panel, which then reaches over the top of the minimap, though the ship stands where it stood.
+void restThePointerOnTheSlotBar(GameDriver& game);
+// Escape opens the ship's menu; "Save and leave" saves and shows the opening menu. A click carries
+// the pointer's place of the frame before it, so the pointer is brought to the button first and
+// rests there for a few frames of a loaded machine. The opening menu's buttons lie where the ship's
+// menu stands: the opening menu is told by the HUD gone with it. The button is clicked again only
+// while the ship's menu still stands as it stood (a click that came too early). Its pictures are
+// kept as "leave-<label>".
+void saveAndLeave(GameDriver& game, const std::string& label);
+}
+
+// ---- Clicks that the game has seen the pointer for.
+namespace playthrough
+{
+// Waits until the game has drawn two more frames (the window's picture changed twice: the stars
+// behind the menus twinkle from frame to frame), a few seconds at most for each.
+void waitForTwoFrames(GameDriver& game);
+// Clicks at a point of the menus' layout once the game has drawn two frames with the pointer
+// resting there: the game takes a click where the pointer stood at its last frame, and a loaded
+// machine may take longer over a frame than the driver's click rests.
+void clickOncePointed(GameDriver& game, int x, int y, int button = 1);
+}
