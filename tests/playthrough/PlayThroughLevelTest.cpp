@@ -48,10 +48,10 @@ double changed(const Picture& before, const Picture& after, Area area)
     return playthrough::layoutDifference(before, after, area.x, area.y, area.w, area.h);
 }
 
-// The centre of an area, clicked in the menus' layout.
+// The centre of an area, clicked in the menus' layout once the game saw the pointer there.
 void clickIn(GameDriver& game, Area area, int button = 1)
 {
-    game.clickMenu(area.x + area.w / 2, area.y + area.h / 2, button);
+    playthrough::clickOncePointed(game, area.x + area.w / 2, area.y + area.h / 2, button);
 }
 }
 
@@ -84,10 +84,13 @@ TEST(PlayThroughLevelTest, TheHoldShowsTheStartingItemsAndAKitIsUsedByItsSlotKey
         EXPECT_GT(colours(open, place), 8) << "nothing drawn in the ship's place at " << place.x << " " << place.y;
 
     // The kit is dragged onto the quick-use bar's second place (a click picks it up, a click on
-    // the place binds it); the kit stays in the hold.
-    const int emptySlotColours = colours(open, UseSlotTwo);
+    // the place binds it); the kit stays in the hold. The empty place is seen with the pointer off
+    // the bar (entering the sector left it on that place), and each click is made once the game
+    // has drawn the pointer resting on its spot.
+    game.pointAtMenu(HoldTitle.x, HoldTitle.y);
+    playthrough::waitForTwoFrames(game);
+    const int emptySlotColours = colours(game.picture(), UseSlotTwo);
     clickIn(game, HoldFirstPlace);
-    GameDriver::pause(800);
     clickIn(game, UseSlotTwo);
     // The pointer rests on the hold's title, where no tooltip covers the places looked at.
     game.pointAtMenu(HoldTitle.x, HoldTitle.y);
