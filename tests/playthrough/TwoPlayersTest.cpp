@@ -129,6 +129,12 @@ void newCaptain(GameDriver& game, const std::string& name, const std::string& co
     playthrough::newCaptainFromTheList(game, name, covenant);
 }
 
+// The chat line's panel over the scene beside its button, in the menus' layout.
+bool chatLineChanged(const Picture& from, const Picture& to)
+{
+    return playthrough::layoutDifference(from, to, 150, 444, 150, 28) > 0.2;
+}
+
 // The chat line opened by its button (a click once the button lights up) or by Enter, and seen
 // open (the line's panel over the scene beside the button) before a letter is typed: a letter
 // typed while it is shut is a key of the ship's.
@@ -141,9 +147,7 @@ bool openTheChatLine(GameDriver& game, bool byButton)
             playthrough::clickLitButton(game, 40, 458);
         else
             game.key("Return");
-        const auto open = [&](const Picture& p) {
-            return playthrough::layoutDifference(before, p, 150, 444, 150, 28) > 0.2;
-        };
+        const auto open = [&](const Picture& p) { return chatLineChanged(before, p); };
         if (open(game.waitForPicture(open, 20s)))
         {
             GameDriver::pause(500);
@@ -151,6 +155,24 @@ bool openTheChatLine(GameDriver& game, bool byButton)
         }
         game.savePicture("no-chat-line-" + std::to_string(attempt));
     }
+    return false;
+}
+
+// Types a line into the open chat line and sends it with Enter; true once the chat line is seen
+// shut. A loaded game may draw a frame in a second or two and takes the keys in the frames after
+// they were typed: until the line shuts, its last letters and the Enter wait in the game's input,
+// and a game asked to end meanwhile ends before it sends the line.
+bool sendTheChatLine(GameDriver& game, const std::string& text)
+{
+    game.type(text);
+    // The line as it stands with its letters drawn, to tell its shutting from more letters shown.
+    playthrough::waitForTwoFrames(game);
+    const Picture open = game.picture();
+    game.key("Return");
+    const auto shut = [&](const Picture& p) { return chatLineChanged(open, p); };
+    if (shut(game.waitForPicture(shut, 30s)))
+        return true;
+    game.savePicture("chat-line-still-open");
     return false;
 }
 
@@ -277,13 +299,9 @@ TEST(TwoPlayersTest, ASecondPlayerFindsTheGameChatsAndLeaves)
     // opens it with Enter, types and sends with Enter. Each line shows on both screens and goes into
     // both ships' logs (written when each game saves: the guest on leaving, the host on quitting).
     ASSERT_TRUE(openTheChatLine(guest, true)) << "the guest's chat button opened no chat line";
-    guest.type("hello from the guest");
-    guest.savePicture("5-guest-typing");
-    guest.key("Return");
-    GameDriver::pause(1500);
+    EXPECT_TRUE(sendTheChatLine(guest, "hello from the guest")) << "the guest's chat line did not shut";
     ASSERT_TRUE(openTheChatLine(host, false)) << "Enter opened no chat line for the host";
-    host.type("hello from the host");
-    host.key("Return");
+    EXPECT_TRUE(sendTheChatLine(host, "hello from the host")) << "the host's chat line did not shut";
     GameDriver::pause(2000);
     host.savePicture("5-chat");
     guest.savePicture("5-chat");
@@ -297,9 +315,7 @@ TEST(TwoPlayersTest, ASecondPlayerFindsTheGameChatsAndLeaves)
     guest.savePicture("6-left");
     EXPECT_TRUE(host.running());
     ASSERT_TRUE(openTheChatLine(host, false)) << "Enter opened no chat line for the host";
-    host.type("still here");
-    host.key("Return");
-    GameDriver::pause(1500);
+    EXPECT_TRUE(sendTheChatLine(host, "still here")) << "the host's chat line did not shut";
     host.savePicture("6-alone");
     EXPECT_TRUE(playthrough::hudShown(host.picture()));
 
