@@ -74,7 +74,8 @@ double whiteShare(const Picture& picture, int x, int y, int w, int h)
 
 // On a loaded machine a click can come before the menus saw the pointer over their widget, and
 // be lost (the driver rests the pointer a little first, and a frame may take longer): the steps
-// below click again until what the click does shows, in the log or in the picture.
+// below click once the game drew the pointer resting on the spot, and click again until what the
+// click does shows, in the log or in the picture.
 
 // Clicks at a point of the layout until the log shows the line (looked for after the click).
 bool clickUntilLogged(GameDriver& game, int x, int y, const std::string& line, std::chrono::seconds wait)
@@ -82,7 +83,7 @@ bool clickUntilLogged(GameDriver& game, int x, int y, const std::string& line, s
     for (int attempt = 0; attempt < 3; ++attempt)
     {
         game.markLog();
-        game.clickMenu(x, y);
+        playthrough::clickOncePointed(game, x, y);
         if (!game.waitForLog(line, wait).empty())
             return true;
         game.savePicture("no-" + std::to_string(x) + "-" + std::to_string(y) + "-" + std::to_string(attempt));
@@ -184,7 +185,7 @@ void hostAGame(GameDriver& host)
     host.savePicture("1-multiplayer");
     // Host a game: the captains' list takes the multiplayer screen's place.
     ASSERT_TRUE(pressUntilShown(
-        host, [&] { host.clickMenu(320, 84); }, [](const Picture& p) { return whiteShare(p, 270, 38, 100, 18) < 0.05; },
+        host, [&] { playthrough::clickOncePointed(host, 320, 84); }, [](const Picture& p) { return whiteShare(p, 270, 38, 100, 18) < 0.05; },
         "host"))
         << "no captains' list";
     newCaptain(host, "Hostel", "HostReach");
@@ -225,13 +226,13 @@ void joinFromTheSearch(GameDriver& host, GameDriver& guest)
     {
         if (!listOpen(guest.picture()))
         {
-            guest.clickMenu(466, 154); // the server list opens (its arrow, clear of New game beneath)
+            playthrough::clickOncePointed(guest, 466, 154); // the server list opens (its arrow, clear of New game beneath)
             guest.waitForPicture(listOpen, 10s);
         }
         guest.savePicture("1-servers-" + std::to_string(attempt));
         if (!listOpen(guest.picture()))
             continue;
-        guest.clickMenu(450, 174); // the host's line (clear of New game beneath)
+        playthrough::clickOncePointed(guest, 450, 174); // the host's line (clear of New game beneath)
         chosen = lineChosen(guest.waitForPicture(lineChosen, 10s));
     }
     ASSERT_TRUE(chosen) << "the list shows no server, or its line was never chosen";
