@@ -184,9 +184,8 @@ void hostAGame(GameDriver& host)
     ASSERT_FALSE(testing::Test::HasFatalFailure());
     host.savePicture("1-multiplayer");
     // Host a game: the captains' list takes the multiplayer screen's place.
-    ASSERT_TRUE(pressUntilShown(
-        host, [&] { playthrough::clickOncePointed(host, 320, 84); }, [](const Picture& p) { return whiteShare(p, 270, 38, 100, 18) < 0.05; },
-        "host"))
+    const auto captainsList = [](const Picture& p) { return whiteShare(p, 270, 38, 100, 18) < 0.05; };
+    ASSERT_TRUE(pressUntilShown(host, [&] { playthrough::clickOncePointed(host, 320, 84); }, captainsList, "host"))
         << "no captains' list";
     newCaptain(host, "Hostel", "HostReach");
     ASSERT_FALSE(testing::Test::HasFatalFailure());
