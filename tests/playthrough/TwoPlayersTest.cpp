@@ -434,10 +434,30 @@ struct TwoPlayersSighting
     std::string marks;
 };
 
+// The green marks of a minimap once they hold still: a ship coasts a while after its keys, and
+// a busy game hears of the other's ship a frame or more late, so two maps read while either moved
+// do not mirror each other. Read until two readings a second apart agree, ten seconds at most.
+std::vector<LayoutPoint> steadyMarks(GameDriver& game)
+{
+    std::vector<LayoutPoint> last = greenMarks(game.picture());
+    for (int look = 0; look < 10; ++look)
+    {
+        GameDriver::pause(1000);
+        const std::vector<LayoutPoint> now = greenMarks(game.picture());
+        bool same = now.size() == last.size();
+        for (size_t i = 0; same && i < now.size(); ++i)
+            same = apart(now[i], last[i]) < 1.0;
+        if (same)
+            return now;
+        last = now;
+    }
+    return last;
+}
+
 TwoPlayersSighting sighting(GameDriver& host, GameDriver& guest, const std::string& label)
 {
-    const std::vector<LayoutPoint> onHost = greenMarks(host.picture());
-    const std::vector<LayoutPoint> onGuest = greenMarks(guest.picture());
+    const std::vector<LayoutPoint> onHost = steadyMarks(host);
+    const std::vector<LayoutPoint> onGuest = steadyMarks(guest);
     host.savePicture(label);
     guest.savePicture(label);
     TwoPlayersSighting seen;
