@@ -222,32 +222,13 @@ Place askPlace(GameDriver& game, int number)
     return askPlaces(game, {number}).front();
 }
 
-// Waits until the game has drawn two new pictures (its stars and ships move in every one), so that
-// it has read the pointer where it rests now. The game takes a click where the pointer stood at its
-// last frame: on a busy machine a frame takes a second or more, and a click pressed sooner after
-// the pointer's move lands where the pointer was before.
-void waitForFrames(GameDriver& game)
-{
-    Picture last = game.picture();
-    for (int frame = 0; frame < 2; ++frame)
-        last = game.waitForPicture([&last](const Picture& p) { return p.rgb != last.rgb; }, 5s);
-}
-
-// Clicks a point of the menus' layout once the game has seen the pointer there.
-void clickSeen(GameDriver& game, int x, int y, int button = 1)
-{
-    game.pointAtMenu(x, y);
-    waitForFrames(game);
-    game.pressHere(button);
-}
-
 // Clicks the sector view where a place is drawn while the ship is at another.
 void clickAt(GameDriver& game, const Place& ship, const Place& target)
 {
     float x = 0.0f;
     float y = 0.0f;
     playthrough::layoutPoint(SectorView, ship, target, x, y);
-    clickSeen(game, static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
+    playthrough::clickOncePointed(game, static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
 }
 
 // A gate as the console prints it: a thing that no computer steers and that has no hull.
@@ -389,7 +370,7 @@ Picture screenByKey(GameDriver& game, const std::string& key, const std::string&
     Picture shot = game.waitForPicture(fightSheetShown, 10s);
     if (fightSheetShown(shot))
     {
-        waitForFrames(game);
+        playthrough::waitForTwoFrames(game);
         shot = game.picture();
     }
     game.savePicture(label);
@@ -411,7 +392,7 @@ void patchTheHull(GameDriver& game)
     game.waitForPicture(
         [](const Picture& p) { return fightColours(p, FightHoldBag) > fightColours(p, fightHoldPlace(15)) + 8; }, 5s);
     game.savePicture("4-patch");
-    clickSeen(game, fightHoldPlace(0).x + 16, fightHoldPlace(0).y + 16, 3);
+    playthrough::clickOncePointed(game, fightHoldPlace(0).x + 16, fightHoldPlace(0).y + 16, 3);
     GameDriver::pause(800);
     game.key("i");
     GameDriver::pause(500);
@@ -513,16 +494,16 @@ std::vector<std::pair<int, int>> lookForLabels(GameDriver& game, const std::stri
     // taken once the game has drawn two frames since the key's press or release.
     playOnPastAVictory(game);
     game.pointAtMenu(FightRest.x, FightRest.y);
-    waitForFrames(game);
+    playthrough::waitForTwoFrames(game);
     const Picture plain = game.picture();
     game.keyDown("Alt_L");
-    waitForFrames(game);
+    playthrough::waitForTwoFrames(game);
     const Picture labelled = game.picture();
     game.savePicture(label);
-    waitForFrames(game);
+    playthrough::waitForTwoFrames(game);
     const Picture labelledLater = game.picture();
     game.keyUp("Alt_L");
-    waitForFrames(game);
+    playthrough::waitForTwoFrames(game);
     const Picture plainLater = game.picture();
     return labelSpots(plain, labelled, labelledLater, plainLater);
 }
@@ -551,7 +532,7 @@ void spendThePoints(GameDriver& game)
     game.key("c");
     game.waitForPicture(sheetShown, 10s);
     game.pointAtMenu(FightRest.x, FightRest.y);
-    waitForFrames(game);
+    playthrough::waitForTwoFrames(game);
     const Picture unspent = game.picture();
     game.savePicture("5-sheet-unspent");
     EXPECT_TRUE(sheetShown(unspent)) << "the pilot's sheet did not open";
@@ -560,11 +541,11 @@ void spendThePoints(GameDriver& game)
         const int x = SheetAttributePlus.x + SheetAttributePlus.w / 2;
         const int y = SheetAttributePlus.y + attribute * SheetAttributeStep + SheetAttributePlus.h / 2;
         if (!playthrough::clickLitButton(game, x, y))
-            clickSeen(game, x, y);
+            playthrough::clickOncePointed(game, x, y);
     }
     game.pointAtMenu(FightRest.x, FightRest.y);
     GameDriver::pause(1500);
-    waitForFrames(game);
+    playthrough::waitForTwoFrames(game);
     const Picture spent = game.picture();
     game.savePicture("5-sheet-spent");
     // Every plus spends a point on its attribute. The values a refit of the ship changes besides
@@ -592,14 +573,14 @@ void spendThePoints(GameDriver& game)
     game.key("k");
     GameDriver::pause(3000);
     game.pointAtMenu(FightRest.x, FightRest.y);
-    waitForFrames(game);
+    playthrough::waitForTwoFrames(game);
     const Picture skillsBefore = game.picture();
     game.savePicture("5-skills-before");
     for (const auto& [x, y] : SkillPluses)
-        clickSeen(game, x, y);
+        playthrough::clickOncePointed(game, x, y);
     game.pointAtMenu(FightRest.x, FightRest.y);
     GameDriver::pause(1500);
-    waitForFrames(game);
+    playthrough::waitForTwoFrames(game);
     const Picture skillsAfter = game.picture();
     game.savePicture("5-skills-after");
     int raised = 0;
@@ -847,8 +828,8 @@ static void playTheFight(bool theRest)
         });
         const auto [x, y] = loot.front();
         game.keyDown("Alt_L");
-        waitForFrames(game);
-        clickSeen(game, x, y);
+        playthrough::waitForTwoFrames(game);
+        playthrough::clickOncePointed(game, x, y);
         game.keyUp("Alt_L");
         game.pointAtMenu(FightRest.x, FightRest.y);
         ++labelsClicked;
@@ -887,7 +868,7 @@ static void playTheFight(bool theRest)
     game.waitForPicture(
         [](const Picture& p) { return fightColours(p, FightHoldBag) > fightColours(p, fightHoldPlace(15)) + 8; }, 10s);
     game.pointAtMenu(FightHoldTitle.x, FightHoldTitle.y);
-    waitForFrames(game);
+    playthrough::waitForTwoFrames(game);
     const Picture fitted = game.picture();
     game.savePicture("4-fitted");
     const Region* spare = nullptr;
@@ -902,20 +883,20 @@ static void playTheFight(bool theRest)
             free = place;
     ASSERT_NE(free, -1) << "the hold's bag is full";
     const Region stowed = fightHoldPlace(free);
-    clickSeen(game, spare->x + 16, spare->y + 16);
+    playthrough::clickOncePointed(game, spare->x + 16, spare->y + 16);
     GameDriver::pause(800);
-    clickSeen(game, stowed.x + 16, stowed.y + 16);
+    playthrough::clickOncePointed(game, stowed.x + 16, stowed.y + 16);
     game.pointAtMenu(FightHoldTitle.x, FightHoldTitle.y);
     GameDriver::pause(1000);
-    waitForFrames(game);
+    playthrough::waitForTwoFrames(game);
     const Picture takenOff = game.picture();
     game.savePicture("4-taken-off");
     const bool inTheHold = fightColours(takenOff, stowed) > emptyColours + 8 &&
                            fightColours(takenOff, *spare) <= emptyColours + 8;
-    clickSeen(game, stowed.x + 16, stowed.y + 16, 3);
+    playthrough::clickOncePointed(game, stowed.x + 16, stowed.y + 16, 3);
     game.pointAtMenu(FightHoldTitle.x, FightHoldTitle.y);
     GameDriver::pause(1000);
-    waitForFrames(game);
+    playthrough::waitForTwoFrames(game);
     const Picture refitted = game.picture();
     game.savePicture("4-equipped");
     const bool equipped = fightColours(refitted, stowed) <= emptyColours + 8 &&
@@ -942,9 +923,9 @@ static void playTheFight(bool theRest)
 
     // A consumable: the patch kit in the hold's first place is dragged onto the quick-use bar's
     // second place and used by that place's key; its cool-down darkens both places.
-    clickSeen(game, fightHoldPlace(0).x + 16, fightHoldPlace(0).y + 16);
+    playthrough::clickOncePointed(game, fightHoldPlace(0).x + 16, fightHoldPlace(0).y + 16);
     GameDriver::pause(800);
-    clickSeen(game, FightUseSlotTwo.x + 16, FightUseSlotTwo.y + 16);
+    playthrough::clickOncePointed(game, FightUseSlotTwo.x + 16, FightUseSlotTwo.y + 16);
     game.pointAtMenu(FightHoldTitle.x, FightHoldTitle.y);
     GameDriver::pause(1500);
     const Picture bound = game.picture();
