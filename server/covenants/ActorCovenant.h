@@ -716,6 +716,7 @@ public:
         int32_t raids = 0;         // raids started
         int32_t spyOperations = 0; // operations paid for and handed to the Game
         int32_t launches = 0;      // ships launched
+        std::array<int32_t, ShipMission::Transfer + 1> launchesByMission{}; // the same, by mission
         int32_t researched = 0;    // technologies learned
         // The latest offers sent, oldest first and at most RecentOfferLimit of them: to whom, the
         // kind and the items, so that two runs can be compared offer by offer.

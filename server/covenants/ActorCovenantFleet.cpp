@@ -330,6 +330,8 @@ Actor* ActorCovenant::launchShip(Actor* planet, Actor* leader, int32_t mission, 
     ship->shipMission = mission;
     Sentient::addFollower(NoFollowerLimit, ship, leader);
     ++activity.launches;
+    if (mission >= 0 && mission < static_cast<int32_t>(activity.launchesByMission.size()))
+        ++activity.launchesByMission[static_cast<size_t>(mission)];
     return ship;
 }
 

@@ -374,6 +374,7 @@ float ActorCovenant::getGuardWaitTime(Actor* planet)
             Sentient::removeFollower(trial, planet);
             g_game->deleteEntity(trial, true);
             --activity.launches;
+            --activity.launchesByMission[ShipMission::Guard];
         }
     }
     const float needed = std::ceil(static_cast<float>(lastShipCost[costClass]) * g_gameSettings->raceShipMineralCostMult);

@@ -7,7 +7,8 @@
 // alone courts nobody, and they do not come in every run yet.
 // The game runs with the bundled expansion folder beside its assets, so covenants build stations.
 // The covenants' offers, raids, spy operations, launches, colonised planets, civilian deliveries,
-// stations and research are printed each game hour, with the world's size. Two game hours take
+// stations and research are printed each game hour, with the world's size; every offer is printed
+// as it is sent, on an "offer" line with its game second, so two runs from one seed compare by diff. Two game hours take
 // about a minute and a half in a release build and ten minutes under the sanitizers; the world
 // keeps growing, so ten take far longer: it runs only when TE_LIFE_HOURS names the
 // game hours to play (10 for the full run; shorter runs only print). With TE_LIFE_AT_HOME set the
@@ -93,6 +94,8 @@ void addActivity(ActorCovenant::ActivityCounts& all, const ActorCovenant::Activi
     all.raids += did.raids;
     all.spyOperations += did.spyOperations;
     all.launches += did.launches;
+    for (size_t mission = 0; mission < all.launchesByMission.size(); ++mission)
+        all.launchesByMission[mission] += did.launchesByMission[mission];
     all.researched += did.researched;
 }
 
@@ -218,6 +221,10 @@ void printActivity(const char* label, int32_t colonised, size_t deliveries)
                 all.offersSent[TradeOffer::Demand], all.offersCarriedOut[TradeOffer::Demand],
                 all.offersSent[TradeOffer::Gift], all.offersCarriedOut[TradeOffer::Gift], all.raids, raiding,
                 all.spyOperations, all.launches, colonised, deliveries, standing, built, all.researched);
+    std::printf("  launches by mission:");
+    for (size_t mission = 0; mission < all.launchesByMission.size(); ++mission)
+        std::printf(" %zu:%d", mission, all.launchesByMission[mission]);
+    std::printf("\n");
     // The computer covenants' relations toward each other covenant they know (lowest, mean and
     // highest) and how many of those pairs stand at war or raid, at peace, or in a pact.
     float lowest = 100.0f;
@@ -312,6 +319,34 @@ void printNewTrades(std::map<const ActorCovenant*, std::pair<int32_t, int32_t>>&
     std::fflush(stdout);
 }
 
+// Every offer a computer covenant sent since the last step, of every kind, with the game second of
+// the step, so that two runs from one seed can be compared line by line ("offer" lines): the
+// seconds, sender, addressee, kind (trade, demand, gift) and items (side, kind, amount).
+void printNewOffers(float seconds, std::map<const ActorCovenant*, int32_t>& seen)
+{
+    for (const Covenant* each : g_game->getCovenants())
+        if (const auto* computer = dynamic_cast<const ActorCovenant*>(each))
+        {
+            const ActorCovenant::ActivityCounts& did = computer->activity;
+            int32_t sent = 0;
+            for (const int32_t count : did.offersSent)
+                sent += count;
+            int32_t& before = seen[computer];
+            const auto fresh = static_cast<size_t>(std::max(0, sent - before));
+            before = sent;
+            const size_t shown = std::min(fresh, did.recentOffers.size());
+            for (size_t index = did.recentOffers.size() - shown; index < did.recentOffers.size(); ++index)
+            {
+                const ActorCovenant::ActivityCounts::SentOffer& offer = did.recentOffers[index];
+                std::printf("offer %.1f from %d to %d kind %d items", seconds, computer->covenantIndex, offer.to,
+                            offer.kind);
+                for (const TradeOfferItem& item : offer.items)
+                    std::printf(" %d/%d/%d", item.side, item.kind, item.amount);
+                std::printf("\n");
+            }
+        }
+}
+
 // The ordinary townsfolk now: sex, happiness, money against the average for their level, the best
 // regard each has of one of the other sex, and a spouse; then each computer covenant's members,
 // whether one of them is flagged its leader and whether that leader stands in the world.
@@ -372,6 +407,8 @@ TEST(BundledWorldLifeTest, TenGameHoursWithOnePlayer)
     std::map<const ActorCovenant*, int32_t> states;
     std::map<const Actor*, const Activity*> running;
     std::map<const ActorCovenant*, std::pair<int32_t, int32_t>> tradesSeen; // trades sent and carried out
+    std::map<const ActorCovenant*, int32_t> offersSeen;                     // offers of every kind sent
+    size_t problemsSeen = app.problemLines().size();                        // warning and error lines
     // First a home planet of every computer covenant, then the planets nobody has found.
     std::vector<int32_t> toVisit;
     std::set<const Covenant*> homes;
@@ -399,7 +436,19 @@ TEST(BundledWorldLifeTest, TenGameHoursWithOnePlayer)
             const int hour = static_cast<int>(step * BundledWorldLifeStep / 3600.0f);
             std::printf("game hour %d: %d entities, %.0f s so far\n", hour, entities, wall.count());
             printActivity(("  by game hour " + std::to_string(hour)).c_str(), colonised, delivered.size());
+            std::printf("  by game hour %d: discovered %zu destroyed %zu diplomacy %d adventures %d married %d "
+                        "thefts %d\n",
+                        hour, tally.discovered.size(), tally.destroyed.size(), tally.diplomacyLines, tally.adventures,
+                        tally.weddings, tally.thefts);
             printTownAndCrews();
+        }
+        // A warning or error line is printed in the step that logged it, with the game second.
+        if (const std::vector<std::string> problems = app.problemLines(); problems.size() > problemsSeen)
+        {
+            for (size_t index = problemsSeen; index < problems.size(); ++index)
+                std::printf("problem at %.1f s: %s\n", static_cast<float>(step) * BundledWorldLifeStep,
+                            problems[index].c_str());
+            problemsSeen = problems.size();
         }
         // The player flies from planet to planet every five minutes and scans each.
         if (step % 600 == 0 && visited == toVisit.size())
@@ -432,6 +481,7 @@ TEST(BundledWorldLifeTest, TenGameHoursWithOnePlayer)
         g_game->update(BundledWorldLifeStep);
         testing_support::buildLevelsOnceRead();
         printNewTrades(tradesSeen);
+        printNewOffers(static_cast<float>(step + 1) * BundledWorldLifeStep, offersSeen);
         for (const QueuedCommand& command : client->commands)
         {
             const std::string& line = command.line;
