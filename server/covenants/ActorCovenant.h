@@ -717,6 +717,11 @@ public:
         int32_t spyOperations = 0; // operations paid for and handed to the Game
         int32_t launches = 0;      // ships launched
         std::array<int32_t, ShipMission::Transfer + 1> launchesByMission{}; // the same, by mission
+        // Planet turns by the attempt that ended them: the first guard, the attack escort, the
+        // attack ship, a civilian ship, the scout escort, the colony escort, the scout, the
+        // station, the colony ship, the second guard, the transfer, the late attack escort and
+        // the late attack ship.
+        std::array<int32_t, 13> turnsEndedBy{};
         int32_t researched = 0;    // technologies learned
         // The latest offers sent, oldest first and at most RecentOfferLimit of them: to whom, the
         // kind and the items, so that two runs can be compared offer by offer.

@@ -126,27 +126,34 @@ void ActorCovenant::thinkForPlanet(Actor* planet)
         return;
     const bool atWar = isAtWarWithAnyone() || isBeaconFleetIncomplete();
     recruitNearbyMonster(planet);
-    if (tryPlanetGuard(planet, getFactor(CovenantMultiplier::InitialPlanetGuardPowerDesired), true))
+    // The turn ends at the first attempt that answers true; the long runs count where.
+    auto endsTurn = [this](bool used, size_t attempt) {
+        if (used)
+            ++activity.turnsEndedBy[attempt];
+        return used;
+    };
+    if (endsTurn(tryPlanetGuard(planet, getFactor(CovenantMultiplier::InitialPlanetGuardPowerDesired), true), 0))
         return;
-    if (atWar && (tryEscort(planet, ShipMission::AttackPlanet, true) || tryAttackShip(planet, true)))
+    if (atWar && (endsTurn(tryEscort(planet, ShipMission::AttackPlanet, true), 1) ||
+                  endsTurn(tryAttackShip(planet, true), 2)))
         return;
     for (const CivilianRow& row : civilianRows)
-        if (tryCivilianShip(planet, row.mission))
+        if (endsTurn(tryCivilianShip(planet, row.mission), 3))
             return;
-    if (tryEscort(planet, ShipMission::Scout, true) || tryEscort(planet, ShipMission::Colonize, true) ||
-        tryScout(planet, true))
+    if (endsTurn(tryEscort(planet, ShipMission::Scout, true), 4) ||
+        endsTurn(tryEscort(planet, ShipMission::Colonize, true), 5) || endsTurn(tryScout(planet, true), 6))
         return;
-    if (tryStarbase(planet) || tryColonyShip(planet, true))
+    if (endsTurn(tryStarbase(planet), 7) || endsTurn(tryColonyShip(planet, true), 8))
         return;
-    if (tryPlanetGuard(planet, getFactor(CovenantMultiplier::PlanetGuardPowerDesired), true))
+    if (endsTurn(tryPlanetGuard(planet, getFactor(CovenantMultiplier::PlanetGuardPowerDesired), true), 9))
         return;
     repairFleet(planet);
     upgradeFleetEquipment(planet);
-    if (tryTransferShip(planet))
+    if (endsTurn(tryTransferShip(planet), 10))
         return;
-    if (tryEscort(planet, ShipMission::AttackPlanet, true))
+    if (endsTurn(tryEscort(planet, ShipMission::AttackPlanet, true), 11))
         return;
-    tryAttackShip(planet, true);
+    endsTurn(tryAttackShip(planet, true), 12);
 }
 
 bool ActorCovenant::launchFreeShipsForPlanet(Actor* planet)

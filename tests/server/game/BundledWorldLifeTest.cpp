@@ -13,8 +13,11 @@
 // keeps growing, so ten take far longer: it runs only when TE_LIFE_HOURS names the
 // game hours to play (10 for the full run; shorter runs only print). With TE_LIFE_AT_HOME set the
 // player stays in the town, whose system is then built, so the townsfolk walk to their pastimes.
+// Each game hour also prints every computer covenant's planets (minerals, food, followers by
+// mission, stations) against the price of a station; TE_LIFE_PLANET_MINUTES prints them more often.
 #include "core/RandomSystem.h"
 #include "definitions/Activity.h"
+#include "definitions/CovenantDefinition.h"
 #include "net/server/ServerClient.h"
 #include "net/server/ServerSystem.h"
 #include "server/behaviors/BehaviorActivity.h"
@@ -96,6 +99,8 @@ void addActivity(ActorCovenant::ActivityCounts& all, const ActorCovenant::Activi
     all.launches += did.launches;
     for (size_t mission = 0; mission < all.launchesByMission.size(); ++mission)
         all.launchesByMission[mission] += did.launchesByMission[mission];
+    for (size_t attempt = 0; attempt < all.turnsEndedBy.size(); ++attempt)
+        all.turnsEndedBy[attempt] += did.turnsEndedBy[attempt];
     all.researched += did.researched;
 }
 
@@ -206,6 +211,8 @@ void printAttackShips()
                 targets[0], targets[1], targets[2], targets[3]);
 }
 
+void printPlanets();
+
 void printActivity(const char* label, int32_t colonised, size_t deliveries)
 {
     const ActorCovenant::ActivityCounts all = sumActivity();
@@ -224,6 +231,11 @@ void printActivity(const char* label, int32_t colonised, size_t deliveries)
     std::printf("  launches by mission:");
     for (size_t mission = 0; mission < all.launchesByMission.size(); ++mission)
         std::printf(" %zu:%d", mission, all.launchesByMission[mission]);
+    std::printf("\n");
+    std::printf("  planet turns ended by (guard, attack escort, attack ship, civilian, scout escort, colony escort, "
+                "scout, station, colony ship, guard, transfer, attack escort, attack ship):");
+    for (const int32_t count : all.turnsEndedBy)
+        std::printf(" %d", count);
     std::printf("\n");
     // The computer covenants' relations toward each other covenant they know (lowest, mean and
     // highest) and how many of those pairs stand at war or raid, at peace, or in a pact.
@@ -266,6 +278,48 @@ void printActivity(const char* label, int32_t colonised, size_t deliveries)
                         computer->stats.get(CovenantStat::Money), computer->stats.get(CovenantStat::Technology),
                         computer->researchTarget ? computer->researchTarget->name().c_str() : "-",
                         computer->researchCost);
+    printPlanets();
+}
+
+// Each computer covenant's planets: their minerals and food, their followers by mission and
+// stations, against what a station and the last ships of each price class cost.
+void printPlanets()
+{
+    for (const Covenant* each : g_game->getCovenants())
+        if (const auto* computer = dynamic_cast<const ActorCovenant*>(each))
+        {
+            const CovenantDefinition* d = computer->getDefinition();
+            const int32_t stationCost = d ? ActorCovenant::starbaseCost(*d, computer->getLevel(), false) : 0;
+            std::printf("  covenant %d station cost %d, last ship costs %d %d %d %d (minerals and money x %.2f %.2f)\n",
+                        computer->covenantIndex, stationCost, computer->lastShipCost[0], computer->lastShipCost[1],
+                        computer->lastShipCost[2], computer->lastShipCost[3],
+                        g_gameSettings->raceShipMineralCostMult, g_gameSettings->raceShipCreditsCostMult);
+            std::printf("    its planet turns ended by:");
+            for (const int32_t count : computer->activity.turnsEndedBy)
+                std::printf(" %d", count);
+            std::printf("; money %d at war %d\n", computer->stats.get(CovenantStat::Money),
+                        computer->isAtWarWithAnyone() ? 1 : 0);
+            std::vector<Actor*> owned;
+            computer->collectPlanets(owned);
+            for (const Actor* planet : owned)
+            {
+                std::vector<Sentient*> followers;
+                planet->getFollowers(followers);
+                std::map<int32_t, int32_t> byMission;
+                int32_t stations = 0;
+                for (const Sentient* follower : followers)
+                    if (const auto* ship = dynamic_cast<const Actor*>(follower))
+                    {
+                        stations += ship->isStarbase() ? 1 : 0;
+                        ++byMission[ship->shipMission];
+                    }
+                std::printf("    planet %d minerals %d food %d stations %d followers by mission:", planet->entityNumber,
+                            planet->getStat(CharacterStat::Minerals), planet->getStat(CharacterStat::Food), stations);
+                for (const auto& [mission, count] : byMission)
+                    std::printf(" %d:%d", mission, count);
+                std::printf("\n");
+            }
+        }
     std::fflush(stdout);
 }
 
@@ -401,7 +455,11 @@ TEST(BundledWorldLifeTest, TenGameHoursWithOnePlayer)
                 hiddenAtStart.insert(number);
         }
     int32_t colonised = 0;           // free planets a computer covenant took
-    std::set<const Entity*> delivered; // civilian ships that arrived
+    // Civilian ships that arrived: a ship fades out for five seconds once it delivered, so it is
+    // counted in the first look that sees it fading. Entity numbers, not addresses, tell the ships
+    // apart: a freed ship's memory may hold the next one, and how often differs between runs.
+    size_t delivered = 0;
+    std::set<int32_t> fading; // delivered ships seen fading at the last look
 
     Tally tally;
     std::map<const ActorCovenant*, int32_t> states;
@@ -409,6 +467,8 @@ TEST(BundledWorldLifeTest, TenGameHoursWithOnePlayer)
     std::map<const ActorCovenant*, std::pair<int32_t, int32_t>> tradesSeen; // trades sent and carried out
     std::map<const ActorCovenant*, int32_t> offersSeen;                     // offers of every kind sent
     size_t problemsSeen = app.problemLines().size();                        // warning and error lines
+    const char* planetEvery = std::getenv("TE_LIFE_PLANET_MINUTES");
+    const int32_t planetMinutes = planetEvery ? std::atoi(planetEvery) : 0;
     // First a home planet of every computer covenant, then the planets nobody has found.
     std::vector<int32_t> toVisit;
     std::set<const Covenant*> homes;
@@ -435,12 +495,18 @@ TEST(BundledWorldLifeTest, TenGameHoursWithOnePlayer)
             const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - began;
             const int hour = static_cast<int>(step * BundledWorldLifeStep / 3600.0f);
             std::printf("game hour %d: %d entities, %.0f s so far\n", hour, entities, wall.count());
-            printActivity(("  by game hour " + std::to_string(hour)).c_str(), colonised, delivered.size());
+            printActivity(("  by game hour " + std::to_string(hour)).c_str(), colonised, delivered);
             std::printf("  by game hour %d: discovered %zu destroyed %zu diplomacy %d adventures %d married %d "
                         "thefts %d\n",
                         hour, tally.discovered.size(), tally.destroyed.size(), tally.diplomacyLines, tally.adventures,
                         tally.weddings, tally.thefts);
             printTownAndCrews();
+        }
+        // With TE_LIFE_PLANET_MINUTES the covenants' planets are printed that often as well.
+        if (planetMinutes > 0 && step > 0 && step % (planetMinutes * 120) == 0)
+        {
+            std::printf("planets at %.0f s:\n", static_cast<float>(step) * BundledWorldLifeStep);
+            printPlanets();
         }
         // A warning or error line is printed in the step that logged it, with the game second.
         if (const std::vector<std::string> problems = app.problemLines(); problems.size() > problemsSeen)
@@ -520,9 +586,13 @@ TEST(BundledWorldLifeTest, TenGameHoursWithOnePlayer)
         }
         // A ship fades out for five seconds once it delivered.
         if (step % 4 == 0)
+        {
+            std::set<int32_t> now;
             for (int32_t number = 0; number < Game::EntityTableSize; ++number)
-                if (const Entity* entity = g_game->getEntity(number); deliveredShip(entity))
-                    delivered.insert(entity);
+                if (deliveredShip(g_game->getEntity(number)) && now.insert(number).second && !fading.contains(number))
+                    ++delivered;
+            fading = std::move(now);
+        }
         if (step % 120 == 0)
             for (int32_t number : planets)
             {
