@@ -310,12 +310,15 @@ void Game::pairRoommates()
     }
 }
 
+// Only a home of the NPC's own kind: a newly wed townswoman moving into the warmaster's post would
+// send the warmaster to live in her house and leave the town's warmaster a settler.
 int32_t Game::findRoommateIndex(const Actor* npc) const
 {
     if (!npc || !g_worldServices)
         return -1;
     for (int32_t slot = 0; slot < getTownNpcCount(); ++slot)
-        if (getTownNpc(slot) != npc && inSameBlock(g_worldServices->getNpcPosition(slot), npc->position))
+        if (getTownNpc(slot) != npc && getTownNpcSlotType(slot) == npc->getNpcType() &&
+            inSameBlock(g_worldServices->getNpcPosition(slot), npc->position))
             return slot;
     return -1;
 }

@@ -147,6 +147,39 @@ TEST_F(BehaviorActivityOutcomesTest, AMarriageMovesTheBelovedIntoTheSuitorsBlock
     EXPECT_TRUE(has(lines, announcement));
 }
 
+// The town's officers keep their posts through a wedding: the couple's home is a townsfolk's house
+// of the suitor's block, even when an officer's post in that block comes first.
+TEST_F(BehaviorActivityOutcomesTest, AWeddingMovesNoneOfTheTownsOfficers)
+{
+    auto& places = TownFixture::rules.npcPositions; // the town's layout, not the pastime's rules
+    places[TownSlot::Trader] = at(0, places[TownSlot::Man].x + 4.0f, 40.0f);
+    load();
+    TownNpc* warmaster = townNpc(TownSlot::Warmaster, "NpcWarmaster");
+    TownNpc* steward = townNpc(TownSlot::Steward, "NpcSteward");
+    TownNpc* trader = townNpc(TownSlot::Trader, "NpcTrader");
+    TownNpc* suitor = townNpc(TownSlot::Man, "NpcTownsman");
+    TownNpc* beloved = townNpc(TownSlot::Woman, "NpcTownswoman");
+    beloved->findReputationRecord(suitor, true)->value = 80.0f;
+    const WorldPosition home = suitor->position;
+
+    // Proposing among the officers' posts, with no townsfolk's house there: only the proposal.
+    suitor->position = warmaster->position;
+    takeLines(player);
+    perform(suitor, beloved).doMarriage();
+    EXPECT_TRUE(has(takeLines(player), "$$NpcPropose$$"));
+    EXPECT_FALSE(suitor->isMarried());
+    EXPECT_EQ(game->getTownNpc(TownSlot::Warmaster), warmaster);
+    EXPECT_EQ(game->getTownNpc(TownSlot::Steward), steward);
+
+    // At home, beside the trader's post: wed in the townsfolk's houses, the trader stays.
+    suitor->position = home;
+    perform(suitor, beloved).doMarriage();
+    EXPECT_EQ(suitor->getSpouse(), beloved);
+    EXPECT_EQ(game->getTownNpc(TownSlot::Trader), trader);
+    EXPECT_EQ(game->getTownNpc(TownSlot::Woman), beloved);
+    EXPECT_EQ(game->getTownNpc(TownSlot::Man), suitor);
+}
+
 TEST_F(BehaviorActivityOutcomesTest, ADivorceSendsTheSpouseToAnEmptyHouse)
 {
     load();

@@ -238,7 +238,7 @@ TEST_F(GameTownLifeTest, NpcsOfOppositeSexSharingABlockMayMarry)
     EXPECT_EQ(man->findReputationRecord(woman, false)->value, 70.0f);
     EXPECT_FALSE(warmaster->isMarried());
     EXPECT_EQ(game->findRoommateIndex(man), TownSlot::Woman);
-    EXPECT_EQ(game->findRoommateIndex(warmaster), TownSlot::Steward) << "the first other home in his block";
+    EXPECT_EQ(game->findRoommateIndex(warmaster), -1) << "the steward's post in his block is no home of his kind";
 }
 
 TEST_F(GameTownLifeTest, ALevelWithASpecialRoomGetsTheTownTalking)
