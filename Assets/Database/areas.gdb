@@ -162,6 +162,10 @@ AreaHomeSystem
 	PlayerStashPosition		"56 56"
 	SharedStashPosition		"72 56"
 	FaceNpcsTowardsTownCenter	1
+	// One place per town NPC slot (gameSystem.gdb), in slot order; a level block is 16 units across.
+	// The townsfolk's houses (the five "Normal" slots from the eighth on) stand two to a block,
+	// clear of its edges, where they can: a suitor weds in the block of its own house and its bride
+	// moves into a house there, so one alone in its block weds only when courted.
 	NpcPosition			"52 72"
 	NpcDirection			SouthEast
 	NpcPosition			"76 72"
@@ -176,15 +180,15 @@ AreaHomeSystem
 	NpcDirection			North
 	NpcPosition			"44 64"
 	NpcDirection			East
-	NpcPosition			"84 64"
+	NpcPosition			"83 69"
 	NpcDirection			West
 	NpcPosition			"58 70"
 	NpcDirection			SouthEast
 	NpcPosition			"70 70"
 	NpcDirection			SouthWest
-	NpcPosition			"48 70"
+	NpcPosition			"55 76"
 	NpcDirection			East
-	NpcPosition			"80 58"
+	NpcPosition			"68 76"
 	NpcDirection			West
 	NpcPosition			"72 80"
 	NpcDirection			NorthWest

@@ -248,3 +248,32 @@ TEST_F(BundledActivityTest, TheTownsfolkComeBackFromAPastimeAndTakeUpTheNext)
     ASSERT_TRUE(g_world->isLevelLoaded(0)) << "the townsfolk walked on the built home system";
     EXPECT_GE(started, 2 * ordinary) << ordinary << " ordinary townsfolk";
 }
+
+// A suitor weds where it stands, by its own house (its partner is always within arrival reach in
+// the bundled town), and its bride moves into a townsfolk's house of that block: the bundled
+// townsfolk's houses stand two to a block, so at most one townsperson lives alone in its block, and
+// one that stands a few units off its post, where its paths end, is still in its house's block.
+TEST_F(BundledActivityTest, TheTownsfolksHousesStandTwoToABlock)
+{
+    std::vector<int32_t> houses;
+    for (int32_t slot = 0; slot < g_game->getTownNpcCount(); ++slot)
+        if (g_game->getTownNpcSlotType(slot) == NpcType::Normal)
+            houses.push_back(slot);
+    ASSERT_GE(houses.size(), 2u);
+    int32_t alone = 0;
+    for (const int32_t slot : houses)
+    {
+        const WorldPosition post = g_world->getNpcPosition(slot);
+        const int32_t block = g_world->blockCellOfPosition(post);
+        ASSERT_GE(block, 0) << "slot " << slot;
+        for (const float dx : {-3.0f, 3.0f})
+            for (const float dy : {-3.0f, 3.0f})
+                EXPECT_EQ(g_world->blockCellOfPosition(WorldPosition{post.zone, post.x + dx, post.y + dy, true}), block)
+                    << "slot " << slot << " stands at a block's edge";
+        bool shared = false;
+        for (const int32_t other : houses)
+            shared = shared || (other != slot && g_world->blockCellOfPosition(g_world->getNpcPosition(other)) == block);
+        alone += shared ? 0 : 1;
+    }
+    EXPECT_LE(alone, 1) << "of " << houses.size() << " townsfolk's houses";
+}
