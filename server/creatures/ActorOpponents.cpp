@@ -204,6 +204,9 @@ void Actor::addOpponent(Entity* enemy)
 {
     if (!enemy || hasFlag(enemy, EntityFlags::NeverOpponent) || !canAttack(enemy) || findOpponent(enemy))
         return;
+    // The planet's covenant hears of a notable monster turning on it.
+    if (enemy->isPlanet() && g_game)
+        g_game->announceMonsterAttackingPlanet(enemy, this);
     OpponentRecord& record = opponents.emplace_back();
     record.entity = enemy;
     record.reachTimer.minTime = ReachMinTime;

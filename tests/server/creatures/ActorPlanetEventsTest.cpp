@@ -1,7 +1,7 @@
-// A planet's events: discovery once, the planet chests' loop, the town's news by the kind of
-// killer, what a destruction takes from the planet (covenant, people, type), the zombies taking a
-// planet the risen dead destroyed, its defence and the
-// protection quest; and a town NPC's hunger with food on credit and the starving quest.
+// A planet's events: discovery once, the planet chests' loop, the news of a notable monster turning
+// on a planet, the town's news by the kind of killer, what a destruction takes from the planet
+// (covenant, people, type), the zombies taking a planet the risen dead destroyed, its defence and
+// the protection quest; and a town NPC's hunger with food on credit and the starving quest.
 #include "core/LocalizationText.h"
 #include "core/PeerText.h"
 #include "definitions/MonsterArchetype.h"
@@ -47,6 +47,7 @@ ArchetypeWorld
 	LightType		Normal
 	LootRarity		Normal
 	HealthMult		1
+	CanBeAttacked		1
 }
 
 MonsterWorldTerran
@@ -307,6 +308,36 @@ TEST_F(ActorPlanetEventsTest, TheTownHearsWhoDestroyedThePlanet)
         EXPECT_EQ(world->planetDestructionNews(c.killer, parameters), c.topic);
         EXPECT_EQ(parameters, c.parameters) << c.topic;
     }
+}
+
+// A notable monster that turns on a covenant's planet is news to a player whose covenant knows that
+// covenant, once; an ordinary monster is no news, and a planet nobody owns is never an opponent.
+TEST_F(ActorPlanetEventsTest, ANotableMonsterTurningOnACovenantsPlanetIsNews)
+{
+    auto* own = new ActorCovenant();
+    game->addCovenant(own);
+    Player* player = connectPlayer("Ann", 2, 10.0f, 10.0f);
+    player->setCovenantIndex(own->covenantIndex);
+    owner->setTreaty(own->covenantIndex, CovenantTreaty::Peace);
+    Actor* world = planet(false);
+    world->setCovenantIndex(owner->covenantIndex);
+    Actor* free = planet(false);
+    for (Actor* each : {world, free})
+        each->maxHealth = each->health = 50;
+    Actor* brute = monster("MonsterBrute", 1);
+    Actor* king = monster("MonsterBruteKing", 1);
+    const auto news = [&] { return messagesAbout(linesOf(player), "XMonsterAttackingPlanetYInZ").size(); };
+
+    brute->addOpponent(world);
+    ASSERT_EQ(brute->opponents.size(), 1u);
+    EXPECT_EQ(news(), 0u) << "an ordinary monster";
+    king->addOpponent(free);
+    EXPECT_TRUE(king->opponents.empty());
+    EXPECT_EQ(news(), 0u) << "nobody's planet";
+    king->addOpponent(world);
+    king->addOpponent(world);
+    ASSERT_EQ(king->opponents.size(), 1u);
+    EXPECT_EQ(news(), 1u) << "a unique monster, told once";
 }
 
 TEST_F(ActorPlanetEventsTest, ADestroyedPlanetLosesItsPeopleAndCovenantAndMayDegrade)
