@@ -912,7 +912,7 @@ GameSystem
 	UseTaxes	"1"
 	UseInfluence	"1"
 	UseCrystals	"0"
-	UseCrystalsAsGold	"0"
+	UseCrystalsAsGold	"1"
 	HaveSharedAdventures	"1"
 	CanHaveRaids	"1"
 	HavePlayerTradeRoutes	"1"
