@@ -628,6 +628,10 @@ void Covenant::payUpkeep()
         }
         announce(makeLocKey("RanOutOfCrystalsHadToCancelTradeRoute", "%s", partner->getName().c_str()));
         g_game->setTradeRoute(this, partner, TradeRoute::None, false);
+        // The Game leaves a gone covenant's routes alone: this side drops its end, so that the
+        // next pass finds another route or none.
+        if (getTradeRoute(route) != TradeRoute::None)
+            setTradeRouteAt(route, TradeRoute::None, g_game->clock);
     }
 }
 

@@ -138,6 +138,25 @@ TEST_F(CovenantTest, UpkeepIsPaidFromTheCrystalsThenByCancellingTheBestRoute)
     EXPECT_EQ(trader->stats.get(CovenantStat::Money), -25) << "without taxes no upkeep is charged";
 }
 
+// A route to a covenant that is gone cannot be cancelled through the Game, which leaves a gone
+// covenant alone: the upkeep drops it on its own side and ends, rather than trying it for ever.
+TEST_F(CovenantTest, UpkeepDropsARouteToAGoneCovenantAndEnds)
+{
+    settings.useTaxes = true;
+    settings.useCrystalsAsGold = true;
+    trader->influence.addCapped(InfluenceTally::Competition, 250, 1000); // taxes 10
+    game->clock = TimeSpan(0, 2, 0, 0.0f);
+    const TimeSpan hourAgo(0, 1, 0, 0.0f);
+    trader->setTradeRouteAt(partner->covenantIndex, TradeRoute::Small, hourAgo);
+    partner->setTradeRouteAt(trader->covenantIndex, TradeRoute::Small, hourAgo);
+    partner->eliminated = true;
+    trader->stats.set(CovenantStat::GuardCosts, 40);
+    trader->stats.set(CovenantStat::Money, 5);
+    trader->payUpkeep(); // 10 + 20 - 40 = -10 is more than 5: the route goes, then -30
+    EXPECT_EQ(trader->getTradeRoute(partner->covenantIndex), TradeRoute::None);
+    EXPECT_EQ(trader->stats.get(CovenantStat::Money), -25);
+}
+
 TEST_F(CovenantTest, APlayersSideHearsWhenItRunsLowOnCrystals)
 {
     settings.useTaxes = true;
