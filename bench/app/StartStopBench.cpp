@@ -9,6 +9,14 @@
 // OpenAL's null output. The user folder's user.cfg sets logfile to 2, so that log.txt is flushed at
 // every line (otherwise lines after start-up wait in the file buffer and "Done initializing" could
 // not be seen).
+//
+// What a stop holds, in order: the rest of the frame the signal finds running; one whole frame
+// more, since the frame whose message pump takes the quit runs to its end, its drawing included;
+// the shutdown (saves, the loader thread, sound and input, the systems' deletion, the window's
+// closing); and the process's exit with the libraries' exit handlers. On a virtual display the
+// drawing is the software renderer's: 350 ms after start-up the opening screen's world is drawn
+// behind the menu, and with the renderer on one busy core a frame took 150 to 500 ms, so the two
+// frames outweigh the rest (the shutdown some 30 to 40 ms, the exit 50 to 120 ms).
 #include <benchmark/benchmark.h>
 
 #include <csignal>
