@@ -12,6 +12,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <chrono>
@@ -943,9 +944,22 @@ std::FILE* openDiskFile(const std::string& path, const char* mode)
     return std::fopen(path.c_str(), mode);
 }
 
+// The temporary of one write of path, a name of this writer's own: two programs started together
+// from one folder (or two threads of one) may build the same cache at once, and a shared
+// temporary would take both their bytes in turn and tear the file that is renamed into place.
+namespace
+{
+std::string writerTemporary(const std::string& path)
+{
+    static std::atomic<uint32_t> writes{0};
+    return path + "." + std::to_string(static_cast<long>(::getpid())) + "-" +
+           std::to_string(writes.fetch_add(1, std::memory_order_relaxed)) + ".tmp";
+}
+}
+
 bool replaceDiskFile(const std::string& path, std::string_view bytes)
 {
-    const std::string temporary = path + ".tmp";
+    const std::string temporary = writerTemporary(path);
     std::FILE* file = openDiskFile(temporary, "wb");
     if (!file)
     {
@@ -964,12 +978,18 @@ bool replaceDiskFile(const std::string& path, std::string_view bytes)
 
     const std::string backup = path + ".bak";
     std::error_code error;
-    const bool hadOld = std::filesystem::exists(path, error);
+    bool hadOld = std::filesystem::exists(path, error);
     std::remove(backup.c_str());
     if (hadOld && std::rename(path.c_str(), backup.c_str()) != 0)
     {
-        std::remove(temporary.c_str());
-        return false;
+        // Another writer of the same file moved the old one aside a moment ago: no old file is
+        // left here to keep, and this writer's whole file takes the name.
+        if (errno != ENOENT)
+        {
+            std::remove(temporary.c_str());
+            return false;
+        }
+        hadOld = false;
     }
     if (std::rename(temporary.c_str(), path.c_str()) == 0)
     {

@@ -256,9 +256,11 @@ bool toParentDirectory(std::string& path);
 // A file by its literal path, without directories, archives or statistics.
 bool readDiskFile(const std::string& path, std::string& out);
 std::FILE* openDiskFile(const std::string& path, const char* mode);
-// Replaces the file at path with bytes: path.tmp first, the old file kept as path.bak until the
-// new one has taken its name, so that a kill at any moment leaves a whole file behind (the old,
-// the new, or the old as path.bak). False when a step failed; the old file then stays.
+// Replaces the file at path with bytes: a temporary of this writer's own first (path.<process
+// id>-<count>.tmp), the old file kept as path.bak until the new one has taken its name, so that a
+// kill at any moment leaves a whole file behind (the old, the new, or the old as path.bak), and
+// two programs writing the same file at once each rename a whole file of their own into place.
+// False when a step failed; the old file then stays.
 bool replaceDiskFile(const std::string& path, std::string_view bytes);
 bool getDiskFileTime(const std::string& path, FileTime& time);
 bool isLaterTime(const FileTime& a, const FileTime& b);

@@ -98,7 +98,8 @@ public:
 
 // The rtx builder's reader and writer for one .tga: reads path + ".tga" from the operating
 // system's files (without messages), turns it RGB, builds the chain and writes path + ".rtx"
-// beside it (through path.rtx.tmp, so that a start killed while it builds leaves no torn cache).
+// beside it (through a temporary of its own, so that neither a start killed while it builds nor
+// a second game building the same cache at once leaves a torn cache).
 class TgaConverter
 {
 public:

@@ -7,7 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 using testing_support::TempFolder;
 using testing_support::TestFileSystem;
@@ -136,23 +144,129 @@ TEST_F(FileSystemTest, SaveFileSafelyReplacesWholeFiles)
     EXPECT_EQ(root.read(userPath("profile.dat")), "second version");
 }
 
+namespace
+{
+std::vector<std::string> filesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Writes past a few bytes fail while it lives, as on a full disk (root writes to any folder, so a
+// folder without write rights would not stop it).
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*previous_)(int) = nullptr;
+};
+}
+
 // Files the game builds among the assets (texture caches, area files) replace the old one through
-// a temporary too: a new folder is made, and a temporary that cannot be written keeps the old file.
+// a temporary too: a new folder is made, nothing but the file is left beside it, and a temporary
+// that cannot be written whole keeps the old file.
 TEST_F(FileSystemTest, ReplaceDiskFileKeepsTheOldFileUntilTheNewIsWhole)
 {
-    const std::string path = root.path() + "/Game/Assets/Textures/New/cache.rtx";
+    const std::string folder = root.path() + "/Game/Assets/Textures/New";
+    const std::string path = folder + "/cache.rtx";
     EXPECT_TRUE(replaceDiskFile(path, "first"));
     EXPECT_TRUE(replaceDiskFile(path, "second"));
     EXPECT_EQ(root.read("Game/Assets/Textures/New/cache.rtx"), "second");
-    EXPECT_FALSE(root.exists("Game/Assets/Textures/New/cache.rtx.tmp"));
-    EXPECT_FALSE(root.exists("Game/Assets/Textures/New/cache.rtx.bak"));
-    std::filesystem::create_directories(path + ".tmp");
-    EXPECT_FALSE(replaceDiskFile(path, "third"));
+    EXPECT_EQ(filesIn(folder), std::vector<std::string>{"cache.rtx"});
+    {
+        const FileSizeLimit fullDisk(4);
+        EXPECT_FALSE(replaceDiskFile(path, "third"));
+    }
     EXPECT_EQ(root.read("Game/Assets/Textures/New/cache.rtx"), "second");
+    EXPECT_EQ(filesIn(folder), std::vector<std::string>{"cache.rtx"});
 
     EXPECT_TRUE(files.saveFileSafelyIn(DirAssets, "Levels/made.ara", "0\n"));
     EXPECT_EQ(root.read("Game/Assets/Levels/made.ara"), "0\n");
     EXPECT_FALSE(files.saveFileSafelyIn(DirAssets, "../made.ara", "0\n"));
+}
+
+// Two programs started together from one folder build the same texture cache at once. Each
+// writes a temporary of its own and renames a whole file into place: neither write fails, every
+// look at the cache meanwhile finds one writer's whole bytes, and nothing else is left beside it.
+TEST_F(FileSystemTest, TwoWritersOfOneCacheAtOnceNeverTearIt)
+{
+    const std::string folder = root.path() + "/Game/Assets/Textures";
+    const std::string path = folder + "/shared.rtx";
+    const std::string copies[2] = {std::string(1 << 16, 'a') + "end of a", std::string(1 << 16, 'b') + "end of b"};
+    ASSERT_TRUE(replaceDiskFile(path, copies[0]));
+
+    // Forked writers share the count of writes they started with; only the process tells their
+    // temporaries apart. Both wait at the start until the other exists, so that their writes
+    // overlap.
+    int start[2];
+    ASSERT_EQ(::pipe(start), 0);
+    pid_t writers[2];
+    for (int w = 0; w < 2; ++w)
+    {
+        writers[w] = ::fork();
+        ASSERT_GE(writers[w], 0);
+        if (writers[w] == 0)
+        {
+            ::close(start[1]);
+            char go = 0;
+            const bool started = ::read(start[0], &go, 1) == 0;
+            int failed = started ? 0 : 1;
+            for (int i = 0; i < 1000; ++i)
+                failed += replaceDiskFile(path, copies[w]) ? 0 : 1;
+            ::_exit(std::min(failed, 100));
+        }
+    }
+    ::close(start[0]);
+    ::close(start[1]);
+    int looks = 0;
+    std::vector<size_t> tornSizes;
+    int failures[2] = {-1, -1};
+    for (int running = 2; running > 0;)
+    {
+        std::ifstream file(path, std::ios::binary);
+        if (file)
+        {
+            const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+            ++looks;
+            if (bytes != copies[0] && bytes != copies[1])
+                tornSizes.push_back(bytes.size());
+        }
+        for (int w = 0; w < 2; ++w)
+        {
+            int status = 0;
+            if (failures[w] < 0 && ::waitpid(writers[w], &status, WNOHANG) == writers[w])
+            {
+                failures[w] = WIFEXITED(status) ? WEXITSTATUS(status) : 1000;
+                --running;
+            }
+        }
+    }
+    EXPECT_EQ(failures[0], 0);
+    EXPECT_EQ(failures[1], 0);
+    EXPECT_GT(looks, 0);
+    EXPECT_EQ(tornSizes, std::vector<size_t>());
+    const std::string last = root.read("Game/Assets/Textures/shared.rtx");
+    EXPECT_TRUE(last == copies[0] || last == copies[1]) << last.size() << " bytes";
+    EXPECT_EQ(filesIn(folder), std::vector<std::string>{"shared.rtx"});
 }
 
 namespace
