@@ -856,13 +856,15 @@ static void playTheFight(bool theRest)
     GameDriver::pause(800);
     stage("loot taken");
 
-    // An item equipped from the hold. The components of a new captain's kit find their places on
-    // the ship by themselves, so one of them (not the plating nor the weapons' places, which the
-    // fight wears and uses) is taken off first, as a player makes room: a click on it in the
-    // ship's panel picks it up, a click on an empty place of the hold's bag lays it there. A
-    // right click on it in the hold fits it again: it leaves the hold and its place on the ship
-    // shows it. The pictures are taken with the pointer resting on the hold's title, where no
-    // pop-up help covers the places.
+    // An item equipped from the hold. When a new captain sets out, its bags are arranged: the
+    // spare sensor array of the kit goes from the hold to the ship's radar place, which takes it.
+    // A player makes room first, as for any component of the ship (not the plating nor the
+    // weapons' places, which the fight wears and uses): a click on it in the ship's panel picks it
+    // up, a click on an empty place of the hold's bag lays it there. A right click on it in the
+    // hold fits it again: it leaves the hold and a free place of the ship shows it. The server
+    // answers each a frame or more later (seconds on a busy machine): each result is waited for
+    // in the pictures, taken with the pointer resting on the hold's title, where no pop-up help
+    // covers the places.
     playOnPastAVictory(game);
     game.key("i");
     game.waitForPicture(
@@ -871,40 +873,57 @@ static void playTheFight(bool theRest)
     playthrough::waitForTwoFrames(game);
     const Picture fitted = game.picture();
     game.savePicture("4-fitted");
+    // An item's icon shows dozens of colours. A place stands black until something has lain
+    // there; emptied, it shows the plain slot's texture, some ten colours.
+    const auto holds = [emptyColours](const Picture& p, const Region& place) {
+        return fightColours(p, place) > emptyColours + 24;
+    };
     const Region* spare = nullptr;
     for (const Region& place : FightSpareShipPlaces)
-        if (!spare && fightColours(fitted, place) > emptyColours + 8)
+        if (!spare && holds(fitted, place))
             spare = &place;
     ASSERT_NE(spare, nullptr) << "no component fitted besides the plating and the weapons";
     // The hold's first bag has six places (the panel draws sixteen): the first empty one of them.
     int free = -1;
     for (int place = FightBagPlaces - 1; place > 0; --place)
-        if (fightColours(fitted, fightHoldPlace(place)) <= emptyColours + 8)
+        if (!holds(fitted, fightHoldPlace(place)))
             free = place;
     ASSERT_NE(free, -1) << "the hold's bag is full";
     const Region stowed = fightHoldPlace(free);
-    playthrough::clickOncePointed(game, spare->x + 16, spare->y + 16);
-    GameDriver::pause(800);
-    playthrough::clickOncePointed(game, stowed.x + 16, stowed.y + 16);
-    game.pointAtMenu(FightHoldTitle.x, FightHoldTitle.y);
-    GameDriver::pause(1000);
-    playthrough::waitForTwoFrames(game);
-    const Picture takenOff = game.picture();
-    game.savePicture("4-taken-off");
-    const bool inTheHold = fightColours(takenOff, stowed) > emptyColours + 8 &&
-                           fightColours(takenOff, *spare) <= emptyColours + 8;
-    playthrough::clickOncePointed(game, stowed.x + 16, stowed.y + 16, 3);
-    game.pointAtMenu(FightHoldTitle.x, FightHoldTitle.y);
-    GameDriver::pause(1000);
-    playthrough::waitForTwoFrames(game);
-    const Picture refitted = game.picture();
-    game.savePicture("4-equipped");
-    const bool equipped = fightColours(refitted, stowed) <= emptyColours + 8 &&
-                          fightColours(refitted, *spare) > emptyColours + 8;
+    const auto inTheHold = [&](const Picture& p) { return holds(p, stowed) && !holds(p, *spare); };
+    // A click that came before the game saw the pointer on the place is made once more.
+    Picture takenOff;
+    for (int attempt = 0; attempt < 2 && !inTheHold(takenOff); ++attempt)
+    {
+        playthrough::clickOncePointed(game, spare->x + 16, spare->y + 16);
+        playthrough::waitForTwoFrames(game);
+        playthrough::clickOncePointed(game, stowed.x + 16, stowed.y + 16);
+        game.pointAtMenu(FightHoldTitle.x, FightHoldTitle.y);
+        takenOff = game.waitForPicture(inTheHold, 15s);
+        game.savePicture("4-taken-off-" + std::to_string(attempt));
+    }
+    // The places of the ship that stand empty now; the right click fits the array to one of them.
+    std::vector<const Region*> emptyPlaces;
+    for (const Region& place : FightSpareShipPlaces)
+        if (!holds(takenOff, place))
+            emptyPlaces.push_back(&place);
+    const auto fittedAgain = [&](const Picture& p) {
+        return !holds(p, stowed) &&
+               std::any_of(emptyPlaces.begin(), emptyPlaces.end(), [&](const Region* place) { return holds(p, *place); });
+    };
+    Picture refitted;
+    if (inTheHold(takenOff))
+    {
+        playthrough::clickOncePointed(game, stowed.x + 16, stowed.y + 16, 3);
+        game.pointAtMenu(FightHoldTitle.x, FightHoldTitle.y);
+        refitted = game.waitForPicture(fittedAgain, 15s);
+        game.savePicture("4-equipped");
+    }
     std::printf("the component at %d %d: %s, %s\n", spare->x, spare->y,
-                inTheHold ? "taken off into the hold" : "not taken off", equipped ? "fitted again" : "not fitted");
-    EXPECT_TRUE(inTheHold) << "the component did not go from the ship into the hold";
-    EXPECT_TRUE(equipped) << "the component in the hold was not fitted to the ship by a right click";
+                inTheHold(takenOff) ? "taken off into the hold" : "not taken off",
+                fittedAgain(refitted) ? "fitted again" : "not fitted");
+    EXPECT_TRUE(inTheHold(takenOff)) << "the component did not go from the ship into the hold";
+    EXPECT_TRUE(fittedAgain(refitted)) << "the component in the hold was not fitted to the ship by a right click";
     game.key("i");
     GameDriver::pause(800);
     stage("equipped");
@@ -958,11 +977,8 @@ TEST(PlayThroughTest, AShipFliesAndAFightGivesExperience)
 // fitted again by a right click there, the level-ups' points spent on the pilot's sheet and the
 // skill screen, and a patch kit used from the quick-use bar. Every pirate carries money and leaves
 // it where it dies, so each kill leaves loot, and the gates' labels are told by the places the
-// console gives. Still open: the components of the captain's kit (the spare sensor array too) are
-// fitted when the sector starts, and a click on one in the ship's panel followed by a click on an
-// empty place of the hold's bag leaves it on the ship, so the hold holds nothing to fit; and on a
-// machine busy with other builds a run takes six to seven minutes, and the fight's 150 seconds now
-// and then bring no kill the pilot's sheet counts.
+// console gives. Still open: on a machine busy with other builds a run takes six to seven
+// minutes, and the fight's 150 seconds now and then bring no kill the pilot's sheet counts.
 TEST(PlayThroughTest, DISABLED_AFightAndASecondLevel)
 {
     playTheFight(true);
