@@ -23,17 +23,17 @@
 
 namespace
 {
-constexpr const char* Spare = "ItemSensorArray";
+constexpr const char* SpareKind = "ItemSensorArray";
 
 // Where an item of a kind lies among the captain's groups 0 to 5; group -1 when nowhere.
-struct Where
+struct InGamePlace
 {
     int32_t group = -1;
     int32_t place = -1;
-    bool operator==(const Where& other) const { return group == other.group && place == other.place; }
+    bool operator==(const InGamePlace& other) const { return group == other.group && place == other.place; }
 };
 
-Where find(const InventoryBase* items, const std::string& kind)
+InGamePlace placeOfKind(const InventoryBase* items, const std::string& kind)
 {
     for (int32_t group = InventoryGroupIndex::Main; items && group <= InventoryGroupIndex::Bag4; ++group)
         for (int32_t place = 0; place < items->getGroupSize(group); ++place)
@@ -42,7 +42,7 @@ Where find(const InventoryBase* items, const std::string& kind)
     return {};
 }
 
-std::ostream& operator<<(std::ostream& out, const Where& where)
+std::ostream& operator<<(std::ostream& out, const InGamePlace& where)
 {
     return out << "group " << where.group << " place " << where.place;
 }
@@ -60,9 +60,9 @@ protected:
             app.runFrames(1);
         ASSERT_EQ(g_clientSystem->getState(), ClientPlaying);
         // The starting items arrive with the first player blocks.
-        for (int frame = 0; frame < 100 && find(mirror(), Spare).group == -1; ++frame)
+        for (int frame = 0; frame < 100 && placeOfKind(mirror(), SpareKind).group == -1; ++frame)
             app.runFrames(1);
-        ASSERT_NE(find(mirror(), Spare).group, -1) << "the captain has no sensor array";
+        ASSERT_NE(placeOfKind(mirror(), SpareKind).group, -1) << "the captain has no sensor array";
         // The inventory key's two commands.
         ASSERT_TRUE(app.executeCommand("toggleMenu Inventory"));
         ASSERT_TRUE(app.executeCommand("toggleMenu Equipment"));
@@ -115,18 +115,18 @@ protected:
     }
     // Frames until the item of the kind lies at the place in the server's player and in the
     // client's mirror; whether it does.
-    bool settlesAt(const std::string& kind, const Where& where)
+    bool settlesAt(const std::string& kind, const InGamePlace& where)
     {
         for (int frame = 0; frame < 60; ++frame)
         {
-            if (find(served(), kind) == where && find(mirror(), kind) == where)
+            if (placeOfKind(served(), kind) == where && placeOfKind(mirror(), kind) == where)
                 return true;
             app.runFrames(1);
         }
         return false;
     }
     // An empty place of the hold's first bag, shown on the hold's panel.
-    static Where freeHoldPlace()
+    static InGamePlace freeHoldPlace()
     {
         const InventoryBase* items = mirror();
         for (int32_t place = 0; items && place < items->getGroupSize(InventoryGroupIndex::Bag1); ++place)
@@ -145,11 +145,11 @@ protected:
 // taken off once more, a right click on it in the hold fits it to the free place the ship offers.
 TEST_F(UIItemSlotInGameTest, AComponentGoesFromTheShipToTheHoldAndBack)
 {
-    const Where fitted = find(mirror(), Spare);
+    const InGamePlace fitted = placeOfKind(mirror(), SpareKind);
     ASSERT_EQ(fitted.group, InventoryGroupIndex::Equipment) << "the array was not fitted when the captain set out";
     UIItemSlot* shipSlot = slot("Equipment", fitted.group, fitted.place);
     ASSERT_NE(shipSlot, nullptr) << "the ship's panel does not show its place " << fitted.place;
-    const Where stowed = freeHoldPlace();
+    const InGamePlace stowed = freeHoldPlace();
     ASSERT_NE(stowed.group, -1) << "the hold's bag has no free place on the panel";
     UIItemSlot* holdSlot = slot("Inventory", stowed.group, stowed.place);
 
@@ -158,7 +158,8 @@ TEST_F(UIItemSlotInGameTest, AComponentGoesFromTheShipToTheHoldAndBack)
     EXPECT_EQ(g_uiSystem->draggedWidget.get(), shipSlot) << "the click did not pick the array up on the ship";
     click(*holdSlot);
     EXPECT_EQ(g_uiSystem->draggedWidget.get(), nullptr);
-    EXPECT_TRUE(settlesAt(Spare, stowed)) << "taken off the ship: the array lies at " << find(mirror(), Spare);
+    EXPECT_TRUE(settlesAt(SpareKind, stowed))
+        << "taken off the ship: the array lies at " << placeOfKind(mirror(), SpareKind);
     app.runFrames(2);
     EXPECT_EQ(holdSlot->textureName, "Items/sensorArray");
     EXPECT_NE(shipSlot->textureName, "Items/sensorArray");
@@ -167,20 +168,22 @@ TEST_F(UIItemSlotInGameTest, AComponentGoesFromTheShipToTheHoldAndBack)
     click(*holdSlot);
     EXPECT_EQ(g_uiSystem->draggedWidget.get(), holdSlot) << "the click did not pick the array up in the hold";
     click(*shipSlot);
-    EXPECT_TRUE(settlesAt(Spare, fitted)) << "laid on the ship: the array lies at " << find(mirror(), Spare);
+    EXPECT_TRUE(settlesAt(SpareKind, fitted))
+        << "laid on the ship: the array lies at " << placeOfKind(mirror(), SpareKind);
 
     // Off again, and fitted by a right click in the hold, to whichever free place of the ship
     // takes it first.
     click(*shipSlot);
     click(*holdSlot);
-    ASSERT_TRUE(settlesAt(Spare, stowed));
+    ASSERT_TRUE(settlesAt(SpareKind, stowed));
     const Player* player = dynamic_cast<const Player*>(g_game->getEntity(g_clientSystem->localPlayer->entityNumber));
     ASSERT_NE(player, nullptr);
-    const Where chosen{InventoryGroupIndex::Equipment,
+    const InGamePlace chosen{InventoryGroupIndex::Equipment,
                        player->findEquipSlot(player->getItems().getItem(stowed.group, stowed.place))};
     ASSERT_NE(chosen.place, EquipedLocation::Hold) << "no free place of the ship takes the array";
     click(*holdSlot, 1);
-    EXPECT_TRUE(settlesAt(Spare, chosen)) << "fitted by a right click: the array lies at " << find(mirror(), Spare);
+    EXPECT_TRUE(settlesAt(SpareKind, chosen))
+        << "fitted by a right click: the array lies at " << placeOfKind(mirror(), SpareKind);
     app.runFrames(2);
     UIItemSlot* chosenSlot = slot("Equipment", chosen.group, chosen.place);
     ASSERT_NE(chosenSlot, nullptr);
