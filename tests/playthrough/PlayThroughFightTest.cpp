@@ -781,6 +781,84 @@ static void playTheFight(bool theRest)
         return;
     }
 
+    // An item equipped from the hold, before the loot fills the hold's bag (its six places were
+    // all taken after the loot of some runs). When a new captain sets out, its bags are arranged:
+    // the spare sensor array of the kit goes from the hold to the ship's radar place, which takes it.
+    // A player makes room first, as for any component of the ship (not the plating nor the
+    // weapons' places, which the fight wears and uses): a click on it in the ship's panel picks it
+    // up, a click on an empty place of the hold's bag lays it there. A right click on it in the
+    // hold fits it again: it leaves the hold and a free place of the ship shows it. The server
+    // answers each a frame or more later (seconds on a busy machine): each result is waited for
+    // in the pictures, taken with the pointer resting on the hold's title, where no pop-up help
+    // covers the places.
+    playOnPastAVictory(game);
+    game.key("i");
+    game.waitForPicture(
+        [](const Picture& p) { return fightColours(p, FightHoldBag) > fightColours(p, fightHoldPlace(15)) + 8; }, 10s);
+    game.pointAtMenu(FightHoldTitle.x, FightHoldTitle.y);
+    playthrough::waitForTwoFrames(game);
+    const Picture fitted = game.picture();
+    game.savePicture("4-fitted");
+    // An item's icon shows dozens of colours. A place stands black until something has lain
+    // there (as the last place the panel draws does); emptied, it shows the plain slot's texture,
+    // some ten colours. A place is taken for free only when it shows no more than that.
+    const int plainColours = fightColours(fitted, fightHoldPlace(15));
+    const auto holds = [plainColours](const Picture& p, const Region& place) {
+        return fightColours(p, place) > plainColours + 24;
+    };
+    const auto bare = [plainColours](const Picture& p, const Region& place) {
+        return fightColours(p, place) <= plainColours + 12;
+    };
+    const Region* spare = nullptr;
+    for (const Region& place : FightSpareShipPlaces)
+        if (!spare && holds(fitted, place))
+            spare = &place;
+    ASSERT_NE(spare, nullptr) << "no component fitted besides the plating and the weapons";
+    // The hold's first bag has six places (the panel draws sixteen): the first empty one of them.
+    int free = -1;
+    for (int place = FightBagPlaces - 1; place > 0; --place)
+        if (bare(fitted, fightHoldPlace(place)))
+            free = place;
+    ASSERT_NE(free, -1) << "the hold's bag is full";
+    const Region stowed = fightHoldPlace(free);
+    const auto inTheHold = [&](const Picture& p) { return holds(p, stowed) && bare(p, *spare); };
+    // A click that came before the game saw the pointer on the place is made once more.
+    Picture takenOff;
+    for (int attempt = 0; attempt < 2 && !inTheHold(takenOff); ++attempt)
+    {
+        playthrough::clickOncePointed(game, spare->x + 16, spare->y + 16);
+        playthrough::waitForTwoFrames(game);
+        playthrough::clickOncePointed(game, stowed.x + 16, stowed.y + 16);
+        game.pointAtMenu(FightHoldTitle.x, FightHoldTitle.y);
+        takenOff = game.waitForPicture(inTheHold, 15s);
+        game.savePicture("4-taken-off-" + std::to_string(attempt));
+    }
+    // The places of the ship that stand empty now; the right click fits the array to one of them.
+    std::vector<const Region*> emptyPlaces;
+    for (const Region& place : FightSpareShipPlaces)
+        if (bare(takenOff, place))
+            emptyPlaces.push_back(&place);
+    const auto fittedAgain = [&](const Picture& p) {
+        return bare(p, stowed) &&
+               std::any_of(emptyPlaces.begin(), emptyPlaces.end(), [&](const Region* place) { return holds(p, *place); });
+    };
+    Picture refitted;
+    if (inTheHold(takenOff))
+    {
+        playthrough::clickOncePointed(game, stowed.x + 16, stowed.y + 16, 3);
+        game.pointAtMenu(FightHoldTitle.x, FightHoldTitle.y);
+        refitted = game.waitForPicture(fittedAgain, 15s);
+        game.savePicture("4-equipped");
+    }
+    std::printf("the component at %d %d: %s, %s\n", spare->x, spare->y,
+                inTheHold(takenOff) ? "taken off into the hold" : "not taken off",
+                fittedAgain(refitted) ? "fitted again" : "not fitted");
+    EXPECT_TRUE(inTheHold(takenOff)) << "the component did not go from the ship into the hold";
+    EXPECT_TRUE(fittedAgain(refitted)) << "the component in the hold was not fitted to the ship by a right click";
+    game.key("i");
+    GameDriver::pause(800);
+    stage("equipped");
+
     // The loot, taken at once (things left in space drift off after a while): every pirate carries
     // some money, which it leaves where it died, with an item now and then. A player holds Alt,
     // and each thing in view shows a label; a click on a label (Alt still held) flies the ship to
@@ -855,78 +933,6 @@ static void playTheFight(bool theRest)
     game.key("i");
     GameDriver::pause(800);
     stage("loot taken");
-
-    // An item equipped from the hold. When a new captain sets out, its bags are arranged: the
-    // spare sensor array of the kit goes from the hold to the ship's radar place, which takes it.
-    // A player makes room first, as for any component of the ship (not the plating nor the
-    // weapons' places, which the fight wears and uses): a click on it in the ship's panel picks it
-    // up, a click on an empty place of the hold's bag lays it there. A right click on it in the
-    // hold fits it again: it leaves the hold and a free place of the ship shows it. The server
-    // answers each a frame or more later (seconds on a busy machine): each result is waited for
-    // in the pictures, taken with the pointer resting on the hold's title, where no pop-up help
-    // covers the places.
-    playOnPastAVictory(game);
-    game.key("i");
-    game.waitForPicture(
-        [](const Picture& p) { return fightColours(p, FightHoldBag) > fightColours(p, fightHoldPlace(15)) + 8; }, 10s);
-    game.pointAtMenu(FightHoldTitle.x, FightHoldTitle.y);
-    playthrough::waitForTwoFrames(game);
-    const Picture fitted = game.picture();
-    game.savePicture("4-fitted");
-    // An item's icon shows dozens of colours. A place stands black until something has lain
-    // there; emptied, it shows the plain slot's texture, some ten colours.
-    const auto holds = [emptyColours](const Picture& p, const Region& place) {
-        return fightColours(p, place) > emptyColours + 24;
-    };
-    const Region* spare = nullptr;
-    for (const Region& place : FightSpareShipPlaces)
-        if (!spare && holds(fitted, place))
-            spare = &place;
-    ASSERT_NE(spare, nullptr) << "no component fitted besides the plating and the weapons";
-    // The hold's first bag has six places (the panel draws sixteen): the first empty one of them.
-    int free = -1;
-    for (int place = FightBagPlaces - 1; place > 0; --place)
-        if (!holds(fitted, fightHoldPlace(place)))
-            free = place;
-    ASSERT_NE(free, -1) << "the hold's bag is full";
-    const Region stowed = fightHoldPlace(free);
-    const auto inTheHold = [&](const Picture& p) { return holds(p, stowed) && !holds(p, *spare); };
-    // A click that came before the game saw the pointer on the place is made once more.
-    Picture takenOff;
-    for (int attempt = 0; attempt < 2 && !inTheHold(takenOff); ++attempt)
-    {
-        playthrough::clickOncePointed(game, spare->x + 16, spare->y + 16);
-        playthrough::waitForTwoFrames(game);
-        playthrough::clickOncePointed(game, stowed.x + 16, stowed.y + 16);
-        game.pointAtMenu(FightHoldTitle.x, FightHoldTitle.y);
-        takenOff = game.waitForPicture(inTheHold, 15s);
-        game.savePicture("4-taken-off-" + std::to_string(attempt));
-    }
-    // The places of the ship that stand empty now; the right click fits the array to one of them.
-    std::vector<const Region*> emptyPlaces;
-    for (const Region& place : FightSpareShipPlaces)
-        if (!holds(takenOff, place))
-            emptyPlaces.push_back(&place);
-    const auto fittedAgain = [&](const Picture& p) {
-        return !holds(p, stowed) &&
-               std::any_of(emptyPlaces.begin(), emptyPlaces.end(), [&](const Region* place) { return holds(p, *place); });
-    };
-    Picture refitted;
-    if (inTheHold(takenOff))
-    {
-        playthrough::clickOncePointed(game, stowed.x + 16, stowed.y + 16, 3);
-        game.pointAtMenu(FightHoldTitle.x, FightHoldTitle.y);
-        refitted = game.waitForPicture(fittedAgain, 15s);
-        game.savePicture("4-equipped");
-    }
-    std::printf("the component at %d %d: %s, %s\n", spare->x, spare->y,
-                inTheHold(takenOff) ? "taken off into the hold" : "not taken off",
-                fittedAgain(refitted) ? "fitted again" : "not fitted");
-    EXPECT_TRUE(inTheHold(takenOff)) << "the component did not go from the ship into the hold";
-    EXPECT_TRUE(fittedAgain(refitted)) << "the component in the hold was not fitted to the ship by a right click";
-    game.key("i");
-    GameDriver::pause(800);
-    stage("equipped");
 
     // The pilot came into the sector some levels up (the ship's log tells them) and has the
     // kill's experience: the points wait, and are spent.
