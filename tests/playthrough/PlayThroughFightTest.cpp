@@ -983,8 +983,9 @@ TEST(PlayThroughTest, AShipFliesAndAFightGivesExperience)
 // fitted again by a right click there, the level-ups' points spent on the pilot's sheet and the
 // skill screen, and a patch kit used from the quick-use bar. Every pirate carries money and leaves
 // it where it dies, so each kill leaves loot, and the gates' labels are told by the places the
-// console gives. Still open: on a machine busy with other builds a run takes six to seven
-// minutes, and the fight's 150 seconds now and then bring no kill the pilot's sheet counts.
+// console gives. Still open: on a machine busy with other builds a run takes five to seven
+// minutes, the fight's 150 seconds now and then bring no kill the pilot's sheet counts, and now
+// and then the second system's pirates destroy the ship although a patch kit was used.
 TEST(PlayThroughTest, DISABLED_AFightAndASecondLevel)
 {
     playTheFight(true);
