@@ -2,7 +2,7 @@
 // fixed, so its systems and gates are where they were in every run): the ship flown by its
 // thruster key, through the home system's star lane into the next system and by a click in space
 // there, a monster of that system attacked until it dies, the experience it gives on the pilot's
-// sheet, the loot it left picked up, an item of the hold fitted to the ship and a patch kit used.
+// sheet, an item of the hold fitted to the ship, the loot it left picked up and a patch kit used.
 // The game is driven only through keys, clicks and console lines; where things are comes back
 // from the host's console ("entityInfo", printed into the log) and from pictures compared by
 // regions.
@@ -600,8 +600,8 @@ void spendThePoints(GameDriver& game)
 
 // 3 and 4 in the charted sector: the ship flown by its thruster key, through the star lane into
 // the second system, by a click in space there, a monster of that system fought until it dies and
-// the experience it gives on the pilot's sheet; with the rest, also the loot picked up, an item
-// of the hold fitted to the ship and a patch kit used by its use slot's key.
+// the experience it gives on the pilot's sheet; with the rest, also an item of the hold fitted to
+// the ship, the loot picked up and a patch kit used by its use slot's key.
 static void playTheFight(bool theRest)
 {
     // Where the case's time goes.
@@ -978,9 +978,9 @@ TEST(PlayThroughTest, AShipFliesAndAFightGivesExperience)
     playTheFight(false);
 }
 
-// Off: after the kill, the loot the pirate left (its money, now and then an item) taken by a click
-// on its label while Alt shows the labels, a component of the ship taken off into the hold and
-// fitted again by a right click there, the level-ups' points spent on the pilot's sheet and the
+// Off: after the kill, a component of the ship taken off into the hold and fitted again by a right
+// click there, the loot the pirate left (its money, now and then an item) taken by a click on its
+// label while Alt shows the labels, the level-ups' points spent on the pilot's sheet and the
 // skill screen, and a patch kit used from the quick-use bar. Every pirate carries money and leaves
 // it where it dies, so each kill leaves loot, and the gates' labels are told by the places the
 // console gives. Still open: on a machine busy with other builds a run takes five to seven
