@@ -984,8 +984,10 @@ TEST(PlayThroughTest, AShipFliesAndAFightGivesExperience)
 // skill screen, and a patch kit used from the quick-use bar. Every pirate carries money and leaves
 // it where it dies, so each kill leaves loot, and the gates' labels are told by the places the
 // console gives. Still open: on a machine busy with other builds a run takes five to seven
-// minutes, the fight's 150 seconds now and then bring no kill the pilot's sheet counts, and now
-// and then the second system's pirates destroy the ship although a patch kit was used.
+// minutes, the fight's 150 seconds now and then bring no kill the pilot's sheet counts, now and
+// then the second system's pirates destroy the ship although a patch kit was used, and a kill
+// beside the lane's gate leaves its money within the reach kept clear of the gate, whose own
+// label ("wormhole to ...") stands farther up and is clicked instead.
 TEST(PlayThroughTest, DISABLED_AFightAndASecondLevel)
 {
     playTheFight(true);
