@@ -2,7 +2,7 @@
 // fixed, so its systems and gates are where they were in every run): the ship flown by its
 // thruster key, through the home system's star lane into the next system and by a click in space
 // there, a monster of that system attacked until it dies, the experience it gives on the pilot's
-// sheet, the loot it left picked up, an item of the hold fitted to the ship and a patch kit used.
+// sheet, an item of the hold fitted to the ship, the loot it left picked up and a patch kit used.
 // The game is driven only through keys, clicks and console lines; where things are comes back
 // from the host's console ("entityInfo", printed into the log) and from pictures compared by
 // regions.
@@ -600,8 +600,8 @@ void spendThePoints(GameDriver& game)
 
 // 3 and 4 in the charted sector: the ship flown by its thruster key, through the star lane into
 // the second system, by a click in space there, a monster of that system fought until it dies and
-// the experience it gives on the pilot's sheet; with the rest, also the loot picked up, an item
-// of the hold fitted to the ship and a patch kit used by its use slot's key.
+// the experience it gives on the pilot's sheet; with the rest, also an item of the hold fitted to
+// the ship, the loot picked up and a patch kit used by its use slot's key.
 static void playTheFight(bool theRest)
 {
     // Where the case's time goes.
@@ -781,6 +781,84 @@ static void playTheFight(bool theRest)
         return;
     }
 
+    // An item equipped from the hold, before the loot fills the hold's bag (its six places were
+    // all taken after the loot of some runs). When a new captain sets out, its bags are arranged:
+    // the spare sensor array of the kit goes from the hold to the ship's radar place, which takes it.
+    // A player makes room first, as for any component of the ship (not the plating nor the
+    // weapons' places, which the fight wears and uses): a click on it in the ship's panel picks it
+    // up, a click on an empty place of the hold's bag lays it there. A right click on it in the
+    // hold fits it again: it leaves the hold and a free place of the ship shows it. The server
+    // answers each a frame or more later (seconds on a busy machine): each result is waited for
+    // in the pictures, taken with the pointer resting on the hold's title, where no pop-up help
+    // covers the places.
+    playOnPastAVictory(game);
+    game.key("i");
+    game.waitForPicture(
+        [](const Picture& p) { return fightColours(p, FightHoldBag) > fightColours(p, fightHoldPlace(15)) + 8; }, 10s);
+    game.pointAtMenu(FightHoldTitle.x, FightHoldTitle.y);
+    playthrough::waitForTwoFrames(game);
+    const Picture fitted = game.picture();
+    game.savePicture("4-fitted");
+    // An item's icon shows dozens of colours. A place stands black until something has lain
+    // there (as the last place the panel draws does); emptied, it shows the plain slot's texture,
+    // some ten colours. A place is taken for free only when it shows no more than that.
+    const int plainColours = fightColours(fitted, fightHoldPlace(15));
+    const auto holds = [plainColours](const Picture& p, const Region& place) {
+        return fightColours(p, place) > plainColours + 24;
+    };
+    const auto bare = [plainColours](const Picture& p, const Region& place) {
+        return fightColours(p, place) <= plainColours + 12;
+    };
+    const Region* spare = nullptr;
+    for (const Region& place : FightSpareShipPlaces)
+        if (!spare && holds(fitted, place))
+            spare = &place;
+    ASSERT_NE(spare, nullptr) << "no component fitted besides the plating and the weapons";
+    // The hold's first bag has six places (the panel draws sixteen): the first empty one of them.
+    int free = -1;
+    for (int place = FightBagPlaces - 1; place > 0; --place)
+        if (bare(fitted, fightHoldPlace(place)))
+            free = place;
+    ASSERT_NE(free, -1) << "the hold's bag is full";
+    const Region stowed = fightHoldPlace(free);
+    const auto inTheHold = [&](const Picture& p) { return holds(p, stowed) && bare(p, *spare); };
+    // A click that came before the game saw the pointer on the place is made once more.
+    Picture takenOff;
+    for (int attempt = 0; attempt < 2 && !inTheHold(takenOff); ++attempt)
+    {
+        playthrough::clickOncePointed(game, spare->x + 16, spare->y + 16);
+        playthrough::waitForTwoFrames(game);
+        playthrough::clickOncePointed(game, stowed.x + 16, stowed.y + 16);
+        game.pointAtMenu(FightHoldTitle.x, FightHoldTitle.y);
+        takenOff = game.waitForPicture(inTheHold, 15s);
+        game.savePicture("4-taken-off-" + std::to_string(attempt));
+    }
+    // The places of the ship that stand empty now; the right click fits the array to one of them.
+    std::vector<const Region*> emptyPlaces;
+    for (const Region& place : FightSpareShipPlaces)
+        if (bare(takenOff, place))
+            emptyPlaces.push_back(&place);
+    const auto fittedAgain = [&](const Picture& p) {
+        return bare(p, stowed) &&
+               std::any_of(emptyPlaces.begin(), emptyPlaces.end(), [&](const Region* place) { return holds(p, *place); });
+    };
+    Picture refitted;
+    if (inTheHold(takenOff))
+    {
+        playthrough::clickOncePointed(game, stowed.x + 16, stowed.y + 16, 3);
+        game.pointAtMenu(FightHoldTitle.x, FightHoldTitle.y);
+        refitted = game.waitForPicture(fittedAgain, 15s);
+        game.savePicture("4-equipped");
+    }
+    std::printf("the component at %d %d: %s, %s\n", spare->x, spare->y,
+                inTheHold(takenOff) ? "taken off into the hold" : "not taken off",
+                fittedAgain(refitted) ? "fitted again" : "not fitted");
+    EXPECT_TRUE(inTheHold(takenOff)) << "the component did not go from the ship into the hold";
+    EXPECT_TRUE(fittedAgain(refitted)) << "the component in the hold was not fitted to the ship by a right click";
+    game.key("i");
+    GameDriver::pause(800);
+    stage("equipped");
+
     // The loot, taken at once (things left in space drift off after a while): every pirate carries
     // some money, which it leaves where it died, with an item now and then. A player holds Alt,
     // and each thing in view shows a label; a click on a label (Alt still held) flies the ship to
@@ -856,59 +934,6 @@ static void playTheFight(bool theRest)
     GameDriver::pause(800);
     stage("loot taken");
 
-    // An item equipped from the hold. The components of a new captain's kit find their places on
-    // the ship by themselves, so one of them (not the plating nor the weapons' places, which the
-    // fight wears and uses) is taken off first, as a player makes room: a click on it in the
-    // ship's panel picks it up, a click on an empty place of the hold's bag lays it there. A
-    // right click on it in the hold fits it again: it leaves the hold and its place on the ship
-    // shows it. The pictures are taken with the pointer resting on the hold's title, where no
-    // pop-up help covers the places.
-    playOnPastAVictory(game);
-    game.key("i");
-    game.waitForPicture(
-        [](const Picture& p) { return fightColours(p, FightHoldBag) > fightColours(p, fightHoldPlace(15)) + 8; }, 10s);
-    game.pointAtMenu(FightHoldTitle.x, FightHoldTitle.y);
-    playthrough::waitForTwoFrames(game);
-    const Picture fitted = game.picture();
-    game.savePicture("4-fitted");
-    const Region* spare = nullptr;
-    for (const Region& place : FightSpareShipPlaces)
-        if (!spare && fightColours(fitted, place) > emptyColours + 8)
-            spare = &place;
-    ASSERT_NE(spare, nullptr) << "no component fitted besides the plating and the weapons";
-    // The hold's first bag has six places (the panel draws sixteen): the first empty one of them.
-    int free = -1;
-    for (int place = FightBagPlaces - 1; place > 0; --place)
-        if (fightColours(fitted, fightHoldPlace(place)) <= emptyColours + 8)
-            free = place;
-    ASSERT_NE(free, -1) << "the hold's bag is full";
-    const Region stowed = fightHoldPlace(free);
-    playthrough::clickOncePointed(game, spare->x + 16, spare->y + 16);
-    GameDriver::pause(800);
-    playthrough::clickOncePointed(game, stowed.x + 16, stowed.y + 16);
-    game.pointAtMenu(FightHoldTitle.x, FightHoldTitle.y);
-    GameDriver::pause(1000);
-    playthrough::waitForTwoFrames(game);
-    const Picture takenOff = game.picture();
-    game.savePicture("4-taken-off");
-    const bool inTheHold = fightColours(takenOff, stowed) > emptyColours + 8 &&
-                           fightColours(takenOff, *spare) <= emptyColours + 8;
-    playthrough::clickOncePointed(game, stowed.x + 16, stowed.y + 16, 3);
-    game.pointAtMenu(FightHoldTitle.x, FightHoldTitle.y);
-    GameDriver::pause(1000);
-    playthrough::waitForTwoFrames(game);
-    const Picture refitted = game.picture();
-    game.savePicture("4-equipped");
-    const bool equipped = fightColours(refitted, stowed) <= emptyColours + 8 &&
-                          fightColours(refitted, *spare) > emptyColours + 8;
-    std::printf("the component at %d %d: %s, %s\n", spare->x, spare->y,
-                inTheHold ? "taken off into the hold" : "not taken off", equipped ? "fitted again" : "not fitted");
-    EXPECT_TRUE(inTheHold) << "the component did not go from the ship into the hold";
-    EXPECT_TRUE(equipped) << "the component in the hold was not fitted to the ship by a right click";
-    game.key("i");
-    GameDriver::pause(800);
-    stage("equipped");
-
     // The pilot came into the sector some levels up (the ship's log tells them) and has the
     // kill's experience: the points wait, and are spent.
     spendThePoints(game);
@@ -953,16 +978,16 @@ TEST(PlayThroughTest, AShipFliesAndAFightGivesExperience)
     playTheFight(false);
 }
 
-// Off: after the kill, the loot the pirate left (its money, now and then an item) taken by a click
-// on its label while Alt shows the labels, a component of the ship taken off into the hold and
-// fitted again by a right click there, the level-ups' points spent on the pilot's sheet and the
+// Off: after the kill, a component of the ship taken off into the hold and fitted again by a right
+// click there, the loot the pirate left (its money, now and then an item) taken by a click on its
+// label while Alt shows the labels, the level-ups' points spent on the pilot's sheet and the
 // skill screen, and a patch kit used from the quick-use bar. Every pirate carries money and leaves
 // it where it dies, so each kill leaves loot, and the gates' labels are told by the places the
-// console gives. Still open: the components of the captain's kit (the spare sensor array too) are
-// fitted when the sector starts, and a click on one in the ship's panel followed by a click on an
-// empty place of the hold's bag leaves it on the ship, so the hold holds nothing to fit; and on a
-// machine busy with other builds a run takes six to seven minutes, and the fight's 150 seconds now
-// and then bring no kill the pilot's sheet counts.
+// console gives. Still open: on a machine busy with other builds a run takes five to seven
+// minutes, the fight's 150 seconds now and then bring no kill the pilot's sheet counts, now and
+// then the second system's pirates destroy the ship although a patch kit was used, and a kill
+// beside the lane's gate leaves its money within the reach kept clear of the gate, whose own
+// label ("wormhole to ...") stands farther up and is clicked instead.
 TEST(PlayThroughTest, DISABLED_AFightAndASecondLevel)
 {
     playTheFight(true);
