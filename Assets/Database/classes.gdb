@@ -5,7 +5,8 @@
 // The mystic's computer position takes the kind of item ItemPsiAmplifier (items.gdb).
 // Each level a captain reaches brings one of the supplies its class lists as "LevelReward".
 // A new captain's salvaged beam comes fitted (AutoStartItem), so that its ship fights from the start.
-// The vanguard's scout leaves its computer's place empty: a spare sensor array waits in the hold for it.
+// The vanguard's scout leaves its computer's place empty and sets out with a spare sensor array, which
+// the arranging of a new captain's bags fits to the first free light place when the captain joins.
 // Power: the vanguard's energy recovers outside combat, the corsair's rises with its hits and
 // falls a few seconds after they stop (PowerDirection), and the caster monsters' psi drains away
 // unless their hits feed it.

@@ -114,8 +114,9 @@ TEST(BundledStartingEquipmentTest, TheMysticsComputerPlaceTakesOnlyPsiAmplifiers
     EXPECT_NE(mystic->raceSlotType(EquipedLocation::Computer), nullptr);
 }
 
-// The vanguard's spare sensor array waits in the hold, and fitting it adds to the ship: a free
-// place of the first ship takes it, and nothing fitted has to make room.
+// The vanguard's spare sensor array starts in the hold, and fitting it adds to the ship: a free
+// place of the first ship takes it, and nothing fitted has to make room (a joining captain's bags
+// are arranged so, which fits it at once).
 TEST(BundledStartingEquipmentTest, TheVanguardsSpareSensorArrayFitsAFreePlace)
 {
     testing_support::AppHarness app;
