@@ -2,7 +2,10 @@
 // crimes some of those activities commit (a negative FineMult fines the criminal that share of the
 // average money of its level). Personalities weigh activities with signed multipliers
 // (1 doubles the chance, -1 halves it); an activity listed by name also changes the activities
-// that share its base.
+// that share its base. So the pastimes stand in families of their own (sociable, quarrelsome,
+// gaming, crooked and working), each on its own base, and a personality names a member of a
+// family: one that named an activity standing directly on ActivityDefaults would weigh every
+// pastime alike and change nothing.
 
 CrimeTheft
 {
@@ -39,9 +42,40 @@ ActivityDefaults
 	NeedNpcType			None
 }
 
-ActivityGamble
+// The families that personalities weigh.
+ActivitySociable
 {
 	Base				ActivityDefaults
+	BaseOnly			1
+}
+
+ActivityQuarrelsome
+{
+	Base				ActivityDefaults
+	BaseOnly			1
+}
+
+ActivityGaming
+{
+	Base				ActivityDefaults
+	BaseOnly			1
+}
+
+ActivityCrooked
+{
+	Base				ActivityDefaults
+	BaseOnly			1
+}
+
+ActivityWork
+{
+	Base				ActivityDefaults
+	BaseOnly			1
+}
+
+ActivityGamble
+{
+	Base				ActivityGaming
 	Gamble				1
 	MinMoneyMult			0.5
 	UseWeight			0.8
@@ -57,7 +91,7 @@ ActivityGamble
 
 ActivityCourtship
 {
-	Base				ActivityDefaults
+	Base				ActivitySociable
 	Marriage			1
 	RequiresNoHappyMarriage		1
 	MinHappiness			0
@@ -79,7 +113,7 @@ ActivityCourtship
 // townsperson whose purse is no fuller than a new one's may try.
 ActivityPickpocket
 {
-	Base				ActivityDefaults
+	Base				ActivityCrooked
 	Steal				1
 	UseWeight			0.1
 	MaxMoneyMult			10
@@ -99,7 +133,7 @@ ActivityPickpocket
 
 ActivityBrawl
 {
-	Base				ActivityDefaults
+	Base				ActivityQuarrelsome
 	MaxHappiness			-20
 	HappinessChange			5
 	TargetHappinessChange		-10
@@ -120,7 +154,7 @@ ActivityBrawl
 
 ActivityOddJob
 {
-	Base				ActivityDefaults
+	Base				ActivityWork
 	MaxMoneyMult			2
 	SolveQuest			1
 	QuestName			QuestDelivery
@@ -137,7 +171,7 @@ ActivityOddJob
 // the neighbour's spouse worse.
 ActivityGossip
 {
-	Base				ActivityDefaults
+	Base				ActivitySociable
 	UseWeight			1.5
 	HappinessChange			2
 	RandomTargetNpc			1
@@ -150,7 +184,7 @@ ActivityGossip
 // makes both a little fonder (courtship starts from a regard this builds).
 ActivityVisit
 {
-	Base				ActivityDefaults
+	Base				ActivitySociable
 	UseWeight			1
 	MinHappiness			-20
 	HappinessChange			3

@@ -213,6 +213,13 @@ void Actor::addOpponent(Entity* enemy)
     record.reachTimer.maxTime = ReachMaxTime;
     record.reachTimer.start();
     enemy->addAttacker(this);
+    // An NPC turning on a neighbour of its own faction and covenant starts a townsfolk fight,
+    // unless it only answers one the other started.
+    if (isNpc() && g_game)
+        if (auto* npc = dynamic_cast<Actor*>(enemy); npc && npc->isNpc() && !npc->isEnemy(this) &&
+                                                     npc->getFactionIndex() == getFactionIndex() &&
+                                                     npc->getCovenantIndex() == getCovenantIndex())
+            g_game->onNpcAttacked(npc, this);
     if (archetype && archetype->changeEnemyEveryHateChange)
         retargetIfValid(enemy);
 }

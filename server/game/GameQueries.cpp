@@ -152,7 +152,8 @@ void Game::announceMonsterAttackingPlanet(Entity* planet, Entity* monster)
 {
     const auto* attacker = dynamic_cast<const Actor*>(monster);
     const Covenant* owner = planet && planet->isPlanet() ? planet->getCovenant() : nullptr;
-    if (!owner || !attacker || !attacker->monsterType || attacker->monsterType->getRarity() <= MonsterRarity::VeryRare)
+    // The rarity it was spawned with: a boss made of an ordinary kind is still a boss.
+    if (!owner || !attacker || attacker->rarity <= MonsterRarity::VeryRare)
         return;
     const std::string levelName =
         g_worldServices ? g_worldServices->getLevelDisplayName(planet->position.zone) : std::string();

@@ -199,6 +199,32 @@ TEST_F(BehaviorActivityOutcomesTest, ADivorceSendsTheSpouseToAnEmptyHouse)
     EXPECT_TRUE(has(takeLines(player), "NpcDivorce~"));
 }
 
+// Names carry no mark-up into the town's announcement: a "$$" token or a colour code in them is
+// shown as text.
+TEST_F(BehaviorActivityOutcomesTest, TheCouplesNamesAreAnnouncedAsText)
+{
+    load();
+    TownNpc* husband = townNpc(TownSlot::Man, "NpcTownsman");
+    TownNpc* wife = townNpc(TownSlot::Steward, "NpcTownswoman");
+    husband->name = "Per $$NpcMarried$$";
+    wife->name = "^c001Mia\"";
+    ASSERT_TRUE(marryNpcs(husband, wife, false));
+    husband->findReputationRecord(wife, false)->value = 20.0f;
+    takeLines(player);
+    perform(husband, nullptr).doDivorce();
+    const std::string expected =
+        "msg 3 \"" +
+        makeLocKey("NpcDivorce", "%s %s", escapePeerText(husband->name).c_str(), escapePeerText(wife->name).c_str()) +
+        "\" 1 0 -1 -1";
+    std::vector<std::string> announced;
+    for (const std::string& line : takeLines(player))
+        if (line.rfind("msg ", 0) == 0)
+            announced.push_back(line);
+    EXPECT_EQ(announced, std::vector<std::string>{expected});
+    EXPECT_EQ(expected.find("$$NpcMarried"), std::string::npos);
+    EXPECT_EQ(expected.find("^c001"), std::string::npos);
+}
+
 TEST_F(BehaviorActivityOutcomesTest, ReputationGoesBetweenThePartnersThatExist)
 {
     load();

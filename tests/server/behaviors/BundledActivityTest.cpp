@@ -1,11 +1,12 @@
 // The bundled game on the server's tick: a player's use of an undiscovered planet scans it and
 // discovers it; the town's NPCs, left to themselves for ten game minutes beside a player, take up
 // the bundled pastimes, and a townsperson with an ordinary purse may pickpocket; none of it logs a
-// warning or an error.
+// warning or an error. Each bundled personality weighs pastimes of its own.
 #include "core/DatabaseEntry.h"
 #include "core/RandomSystem.h"
 #include "definitions/Activity.h"
 #include "definitions/GameSettings.h"
+#include "definitions/Personality.h"
 #include "server/behaviors/BehaviorActivity.h"
 #include "server/creatures/Actor.h"
 #include "server/game/Game.h"
@@ -276,4 +277,41 @@ TEST_F(BundledActivityTest, TheTownsfolksHousesStandTwoToABlock)
         alone += shared ? 0 : 1;
     }
     EXPECT_LE(alone, 1) << "of " << houses.size() << " townsfolk's houses";
+}
+
+// Each bundled personality weighs its own pastimes: a personality names one member of a family of
+// pastimes and weighs that family alone, so the weights of the choice differ between pastimes and
+// do not cancel out. Factors by hand: a multiplier x gives 1 + x, or 1 / (1 - x) below 0.
+TEST(BundledPersonalityTest, EachPersonalityWeighsItsOwnPastimes)
+{
+    testing_support::AppHarness app;
+    ASSERT_TRUE(app.start());
+    ASSERT_NE(g_gameSettings, nullptr);
+    struct Case
+    {
+        const char* personality;
+        const char* activity;
+        float factor;
+    };
+    const Case cases[] = {
+        {"PersonalityCheerful", "ActivityCourtship", 2.0f},  {"PersonalityCheerful", "ActivityVisit", 2.0f},
+        {"PersonalityCheerful", "ActivityBrawl", 1.0f / 3.0f}, {"PersonalityCheerful", "ActivityGamble", 1.0f},
+        {"PersonalityGrim", "ActivityBrawl", 2.0f},          {"PersonalityGrim", "ActivityGossip", 0.5f},
+        {"PersonalityGreedy", "ActivityGamble", 2.5f},       {"PersonalityGreedy", "ActivityPickpocket", 2.0f},
+        {"PersonalityGreedy", "ActivityOddJob", 1.0f},       {"PersonalityHonest", "ActivityOddJob", 2.0f},
+        {"PersonalityHonest", "ActivityPickpocket", 0.25f},  {"PersonalityHonest", "ActivityDivorce", 1.0f},
+    };
+    for (const Case& c : cases)
+    {
+        const Personality* personality = g_gameSettings->findPersonality(c.personality);
+        const Activity* activity = g_gameSettings->activities().findExact(c.activity);
+        ASSERT_NE(personality, nullptr) << c.personality;
+        ASSERT_NE(activity, nullptr) << c.activity;
+        float chance = 1.0f;
+        personality->applyActivityChanceMult(activity->getEntry(), chance);
+        EXPECT_FLOAT_EQ(chance, c.factor) << c.personality << " " << c.activity;
+    }
+    app.quit();
+    for (const std::string& line : app.problemLines())
+        ADD_FAILURE() << line;
 }

@@ -326,6 +326,7 @@ TEST_F(ActorPlanetEventsTest, ANotableMonsterTurningOnACovenantsPlanetIsNews)
         each->maxHealth = each->health = 50;
     Actor* brute = monster("MonsterBrute", 1);
     Actor* king = monster("MonsterBruteKing", 1);
+    king->rarity = MonsterRarity::Unique; // as it is spawned
     const auto news = [&] { return messagesAbout(linesOf(player), "XMonsterAttackingPlanetYInZ").size(); };
 
     brute->addOpponent(world);

@@ -296,9 +296,11 @@ TEST_F(PlanetQueriesTest, OnlyMonstersAboveVeryRareAttackingAKnownCovenantsPlane
     } cases[] = {{MonsterRarity::Normal, 0}, {MonsterRarity::VeryRare, 0}, {MonsterRarity::Unique, 1},
                  {MonsterRarity::Legend, 1}, {MonsterRarity::Boss, 1}};
     int32_t expected = 0;
+    // The rarity the monster was spawned with counts, not its kind's: a boss of an ordinary kind
+    // is news.
     for (const auto& c : cases)
     {
-        type.rarity = c.rarity;
+        monster->rarity = c.rarity;
         game->announceMonsterAttackingPlanet(planet, monster);
         expected += c.announced;
         EXPECT_EQ(countLines(line), expected) << "rarity " << c.rarity;

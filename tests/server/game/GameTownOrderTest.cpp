@@ -209,3 +209,35 @@ TEST_F(GameTownOrderTest, FightsStartAreWatchedAndEnd)
     EXPECT_TRUE(takeLines(ann).empty()) << "a fight that ended in death";
 }
 }
+
+// A townsman who turns on a neighbour of his own faction and covenant starts a fight the town
+// hears of; her answer starts none, and a neighbour of another faction is only an enemy.
+TEST_F(GameTownOrderTest, ATownsmanTurningOnANeighbourStartsAFightOnce)
+{
+    settings.fightVictimReputationChange = -10.0f;
+    settings.fightOthersReputationChange = 0.0f;
+    loadTown();
+    Player* ann = connectPlayer("Ann", 0, 1.0f, 1.0f);
+    TownNpc* man = townNpc(TownSlot::Man, "NpcTownsman");
+    TownNpc* woman = townNpc(TownSlot::Woman, "NpcTownswoman");
+    TownNpc* warmaster = townNpc(TownSlot::Warmaster, "NpcWarmaster");
+    for (TownNpc* npc : {man, woman, warmaster})
+        const_cast<MonsterArchetype*>(npc->archetype)->canBeAttacked = true;
+    man->factionIndex = woman->factionIndex = 3;
+    warmaster->factionIndex = 4;
+    takeLines(ann);
+
+    man->addOpponent(woman);
+    ASSERT_TRUE(man->isEnemy(woman));
+    EXPECT_EQ(takeLines(ann), (std::vector<std::string>{announcement("$$FightStarted~<Per@@Mia@@>~$$")}));
+    EXPECT_EQ(woman->getReputationWith(man), 30.0f);
+
+    woman->addOpponent(man);
+    ASSERT_TRUE(woman->isEnemy(man));
+    EXPECT_TRUE(takeLines(ann).empty()) << "she answers the fight he started";
+    EXPECT_EQ(woman->getReputationWith(man), 30.0f);
+
+    man->addOpponent(warmaster);
+    ASSERT_TRUE(man->isEnemy(warmaster));
+    EXPECT_TRUE(takeLines(ann).empty()) << "not of the town's faction";
+}
