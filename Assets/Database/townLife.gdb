@@ -115,7 +115,7 @@ ActivityPickpocket
 {
 	Base				ActivityCrooked
 	Steal				1
-	UseWeight			0.1
+	UseWeight			0.3
 	MaxMoneyMult			10
 	StealSuccessChance		0.4
 	StealNormalMult			0.2
@@ -181,7 +181,7 @@ ActivityGossip
 }
 
 // Neighbours call on each other; the ones they already like best are visited most, and each call
-// makes both a little fonder (courtship starts from a regard this builds).
+// makes both fonder: two calls between a man and a woman are enough for a courtship to wed them.
 ActivityVisit
 {
 	Base				ActivitySociable
@@ -189,8 +189,8 @@ ActivityVisit
 	MinHappiness			-20
 	HappinessChange			3
 	TargetHappinessChange		3
-	ReputationChange		10
-	ReputationChangeTarget		10
+	ReputationChange		15
+	ReputationChangeTarget		15
 	RandomTargetNpc			1
 	WalkToTarget			1
 	PickTargetMultGoodReputation	3

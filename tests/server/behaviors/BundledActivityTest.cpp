@@ -176,9 +176,10 @@ TEST_F(BundledActivityTest, TheTownsOrdinaryPursesMayTurnToPickpocketing)
     behaviour.owner = nullptr;
 }
 
-// A townsman and a townswoman of the bundled town who have come to like each other (as neighbourly
-// visits build it, each visit ten points both ways): his courtship picks her, and its performance
-// beside her weds them.
+// A townsman and a townswoman of the bundled town who have come to like each other as two
+// neighbourly visits between them build it: his courtship picks her, and its performance beside her
+// weds them. Pirates raid the home system within its first game hour, so a town whose regard grew
+// by three or more visits a pair courted nobody before its folk were gone.
 TEST_F(BundledActivityTest, TwoTownsfolkFondOfEachOtherWed)
 {
     const Activity* courtship = g_gameSettings->activities().findExact("ActivityCourtship");
@@ -195,10 +196,15 @@ TEST_F(BundledActivityTest, TwoTownsfolkFondOfEachOtherWed)
         }
     ASSERT_NE(man, nullptr);
     ASSERT_NE(woman, nullptr) << "the bundled town has no unmarried townswoman";
-    const float fondness = g_gameSettings->defaultNpcReputation + 30.0f; // three visits
-    ASSERT_GE(fondness, g_gameSettings->minReputationForMarriage);
-    man->findReputationRecord(woman, true)->value = fondness;
-    woman->findReputationRecord(man, true)->value = fondness;
+    const Activity* visit = g_gameSettings->activities().findExact("ActivityVisit");
+    ASSERT_NE(visit, nullptr);
+    // Each visit raises the visitor's regard of its host and the host's of the visitor.
+    const float his = g_gameSettings->defaultNpcReputation + 2.0f * visit->ReputationChange;
+    const float hers = g_gameSettings->defaultNpcReputation + 2.0f * visit->ReputationChangeTarget;
+    ASSERT_GE(his, g_gameSettings->minReputationForMarriage) << "two visits make him a suitor";
+    ASSERT_GE(hers, g_gameSettings->minReputationForMarriage) << "two visits make her willing";
+    man->findReputationRecord(woman, true)->value = his;
+    woman->findReputationRecord(man, true)->value = hers;
 
     BehaviorActivity behaviour;
     behaviour.owner = man;
