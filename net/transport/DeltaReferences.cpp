@@ -56,7 +56,14 @@ void DeltaReferences::store(int32_t kind, int32_t entity, std::unique_ptr<DeltaM
         ++keptCount;
     else if (slot.kept && !message)
         --keptCount;
-    keepSpare(std::exchange(slot.kept, std::move(message)));
+    std::unique_ptr<DeltaMessage> displaced = std::exchange(slot.kept, std::move(message));
+    if (slot.kept)
+        keepSpareFor(slot, std::move(displaced));
+    else
+    {
+        shareSpare(slot);
+        keepSpare(std::move(displaced));
+    }
 }
 
 bool DeltaReferences::dropKept(uint32_t key)
@@ -64,8 +71,11 @@ bool DeltaReferences::dropKept(uint32_t key)
     const auto found = slots.find(key);
     if (found == slots.end() || !found->second.kept)
         return false;
-    keepSpare(std::move(found->second.kept));
+    // The key's messages serve other keys from now on.
+    std::unique_ptr<DeltaMessage> dropped = std::move(found->second.kept);
     --keptCount;
+    shareSpare(found->second);
+    keepSpare(std::move(dropped));
     return true;
 }
 
@@ -104,12 +114,25 @@ void DeltaReferences::clear()
     lastSlot = nullptr;
     slots.clear();
     keptCount = 0;
+    keySpares = 0;
 }
 
-void DeltaReferences::lendSpare(BitStream& stream)
+void DeltaReferences::lendSpare(BitStream& stream, int32_t kind, int32_t entity)
 {
-    if (!stream.getMessage() && !spares.empty())
-        stream.offerSpareMessage(takeSpare());
+    if (stream.getMessage())
+        return;
+    const auto found = slots.find(keyOf(kind, entity));
+    if (std::unique_ptr<DeltaMessage> spare = takeSpareFor(found != slots.end() ? &found->second : nullptr))
+        stream.offerSpareMessage(std::move(spare));
+}
+
+void DeltaReferences::returnSpare(std::unique_ptr<DeltaMessage> message, int32_t kind, int32_t entity)
+{
+    const auto found = slots.find(keyOf(kind, entity));
+    if (found != slots.end() && found->second.kept)
+        keepSpareFor(found->second, std::move(message));
+    else
+        keepSpare(std::move(message));
 }
 
 void DeltaReferences::writeBlock(BitStream& stream, int32_t kind, int32_t entity,
@@ -125,7 +148,7 @@ void DeltaReferences::writeBlock(BitStream& stream, int32_t kind, int32_t entity
     // the writer's fields touch no reference, so it stands until the message is kept there.
     DeltaMessage* reference = find(kind, entity);
     Slot& slot = slots[keyOf(kind, entity)];
-    stream.offerSpareMessage(takeSpare());
+    stream.offerSpareMessage(takeSpareFor(&slot));
     stream.beginMessageWrite(reference, true);
     write(stream);
     stream.setMessageMode(false);
@@ -133,12 +156,12 @@ void DeltaReferences::writeBlock(BitStream& stream, int32_t kind, int32_t entity
     written->writeEntries();
     if (slot.kept && slot.kept.get() == reference && written->isCopyOfReference())
     {
-        keepSpare(stream.takeMessage());
+        keepSpareFor(slot, stream.takeMessage());
         return;
     }
     if (!slot.kept)
         ++keptCount;
-    keepSpare(std::exchange(slot.kept, stream.takeMessage()));
+    keepSpareFor(slot, std::exchange(slot.kept, stream.takeMessage()));
 }
 
 bool DeltaReferences::readBlock(BitStream& stream, int32_t kind, int32_t entity,
@@ -154,7 +177,9 @@ bool DeltaReferences::readBlock(BitStream& stream, int32_t kind, int32_t entity,
     else
     {
         DeltaMessage* reference = find(kind, entity);
-        stream.offerSpareMessage(takeSpare());
+        const auto found = slots.find(keyOf(kind, entity));
+        Slot* own = found != slots.end() && (found->second.kept || found->second.staged) ? &found->second : nullptr;
+        stream.offerSpareMessage(takeSpareFor(own));
         stream.beginMessageRead(reference, true);
         good = read(stream);
         stream.setMessageMode(false);
@@ -163,7 +188,7 @@ bool DeltaReferences::readBlock(BitStream& stream, int32_t kind, int32_t entity,
         // A copy of the reference the key keeps (staged or stored) leaves it in place.
         if (good && !stream.hasFailed() && decoded->isCopyOfReference() && contains(kind, entity))
         {
-            keepSpare(std::move(decoded));
+            keepSpareFor(slots[keyOf(kind, entity)], std::move(decoded));
             return true;
         }
     }
@@ -177,7 +202,7 @@ bool DeltaReferences::readBlock(BitStream& stream, int32_t kind, int32_t entity,
     Slot& slot = slots[key];
     if (!slot.staged)
         stagedKeys.push_back(key);
-    keepSpare(std::exchange(slot.staged, std::move(decoded)));
+    keepSpareFor(slot, std::exchange(slot.staged, std::move(decoded)));
     return true;
 }
 
@@ -202,7 +227,7 @@ void DeltaReferences::commitStaged()
             continue;
         if (!slot.kept)
             ++keptCount;
-        keepSpare(std::exchange(slot.kept, std::move(slot.staged)));
+        keepSpareFor(slot, std::exchange(slot.kept, std::move(slot.staged)));
     }
     stagedKeys.clear();
     stagedRemovals.clear();

@@ -52,13 +52,13 @@ public:
     void collectEntities(std::vector<int32_t>& out) const;
     void clear();
     size_t size() const { return keptCount; }
-    // Messages kept for reuse by the next blocks (see keepSpare).
-    size_t spareCount() const { return spares.size(); }
-    // Hands a writer's stream a spare message to record its next block into, as writeBlock does;
-    // a stream holding a message of its own takes none.
-    void lendSpare(BitStream& stream);
-    // Takes back a message that a writer's stream recorded and the caller does not keep.
-    void returnSpare(std::unique_ptr<DeltaMessage> message) { keepSpare(std::move(message)); }
+    // Messages kept for reuse by the next blocks (see keepSpare), the keys' own and the common.
+    size_t spareCount() const { return spares.size() + keySpares; }
+    // Hands a writer's stream a spare message to record the key's next block into, as writeBlock
+    // does; a stream holding a message of its own takes none.
+    void lendSpare(BitStream& stream, int32_t kind, int32_t entity);
+    // Takes back a message that a writer's stream recorded for the key and the caller does not keep.
+    void returnSpare(std::unique_ptr<DeltaMessage> message, int32_t kind, int32_t entity);
 
     // Writes a block with its writer: in the bit-packed form as a delta message against the
     // key's reference (stamped with the stream's message sequence and acknowledgement, which the
@@ -81,22 +81,28 @@ private:
         return static_cast<uint32_t>(kind) << 16 | static_cast<uint16_t>(entity);
     }
 
-    // One key's messages: the one kept, and the one the datagram being read decoded for it.
+    // One key's messages: the one kept, the one the datagram being read decoded for it, and the
+    // one its last block displaced, which records or reads its next block.
     struct Slot
     {
         std::unique_ptr<DeltaMessage> kept;
         std::unique_ptr<DeltaMessage> staged;
+        std::unique_ptr<DeltaMessage> spare;
     };
 
     // A message no longer needed is kept for the next block a stream records or reads, so that
     // a datagram that changes every entity reuses the messages the last one displaced instead of
-    // making new ones. A datagram displaces at most one message a key, so no more are kept than
-    // there are keys with a message (and a few): a spare keeps the storage of the largest block
-    // it ever held (a player's inventory is over a thousand nested messages), and a writer that
-    // brings messages of its own would otherwise fill the spares with them without end.
+    // making new ones. A spare keeps the storage of the largest block it ever held (a player's
+    // inventory is over a thousand nested messages), so a key's displaced message is kept for
+    // that key's next block, and only the messages of keys that go are shared by all: a message
+    // of the largest block that went on to hold a small one for good would leave the large block
+    // to grow another, until every kept message had its size. No more are kept than there are
+    // keys with a message (and a few): a writer that brings messages of its own would otherwise
+    // fill the spares with them without end.
+    bool roomForSpare() const { return spares.size() + keySpares < keptCount + SpareMargin; }
     void keepSpare(std::unique_ptr<DeltaMessage> message)
     {
-        if (message && spares.size() < keptCount + SpareMargin)
+        if (message && roomForSpare())
             spares.push_back(std::move(message));
     }
     std::unique_ptr<DeltaMessage> takeSpare()
@@ -106,6 +112,34 @@ private:
         std::unique_ptr<DeltaMessage> message = std::move(spares.back());
         spares.pop_back();
         return message;
+    }
+    // The key's own spare when it has one, else the common one.
+    void keepSpareFor(Slot& slot, std::unique_ptr<DeltaMessage> message)
+    {
+        if (!message || slot.spare)
+        {
+            keepSpare(std::move(message));
+            return;
+        }
+        if (!roomForSpare())
+            return;
+        slot.spare = std::move(message);
+        ++keySpares;
+    }
+    std::unique_ptr<DeltaMessage> takeSpareFor(Slot* slot)
+    {
+        if (!slot || !slot->spare)
+            return takeSpare();
+        --keySpares;
+        return std::move(slot->spare);
+    }
+    // A key without a kept message hands its own spare to all.
+    void shareSpare(Slot& slot)
+    {
+        if (!slot.spare)
+            return;
+        --keySpares;
+        keepSpare(std::move(slot.spare));
     }
     // Drops the kept message of a key; whether there was one.
     bool dropKept(uint32_t key);
@@ -134,5 +168,6 @@ private:
     size_t keptCount = 0;
     std::vector<uint32_t> stagedKeys;               // keys whose slot holds a staged message
     std::unordered_set<int32_t> stagedRemovals;     // entity numbers forgotten by the datagram being read
-    std::vector<std::unique_ptr<DeltaMessage>> spares;
+    std::vector<std::unique_ptr<DeltaMessage>> spares; // the common spares
+    size_t keySpares = 0;                                // slots holding a spare of their own
 };

@@ -89,7 +89,7 @@ void MessageFieldWriter::entityUpdates(const std::vector<EntityUpdate>& updates,
         scratch.setAcknowledgedSequence(stream.getAcknowledgedSequence());
         // The message is recorded into a spare of the references, and goes back there when it is
         // not kept: each kept message displaces one, so the spares neither run dry nor pile up.
-        references->lendSpare(scratch);
+        references->lendSpare(scratch, update.kind, update.number);
         scratch.beginMessageWrite(references->find(update.kind, update.number), true);
         if (update.write)
             update.write(scratch);
@@ -97,7 +97,7 @@ void MessageFieldWriter::entityUpdates(const std::vector<EntityUpdate>& updates,
         scratch.getMessage()->writeEntries();
         if (scratch.getBitCount() <= 1)
         {
-            references->returnSpare(scratch.takeMessage());
+            references->returnSpare(scratch.takeMessage(), update.kind, update.number);
             continue;
         }
         stream.writeInt(EntityNumberBits, update.number);

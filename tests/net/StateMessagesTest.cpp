@@ -3,6 +3,10 @@
 // a damaged datagram changes nothing, and a local client gets everything in the word form.
 #include "net/transport/GameMessages.h"
 
+#include "core/BitStream.h"
+#include "core/DeltaMessage.h"
+#include "core/MemorySystem.h"
+
 #include "tests/net/NetFixture.h"
 
 #include <gtest/gtest.h>
@@ -227,4 +231,68 @@ TEST_F(StateMessagesTest, DisplacedMessagesAreReusedNotPiledUp)
             EXPECT_EQ(serverReferences.spareCount(), writerSparesEarly);
         }
     }
+}
+
+// A host's player block is far larger than any other (its inventory is hundreds of nested item
+// messages). The message a block displaces must not carry that size over to another key's block:
+// when the player block's old message went on to record the next datagram's session block, which
+// kept it, and the player block grew a small one to its size again, every message of the session
+// became as large as the player block, a few more each datagram, on the server and on the client
+// alike. Over many datagrams to a client that acknowledges late, the memory both sides hold stays
+// what the first datagrams needed.
+TEST_F(StateMessagesTest, TheLargestBlockKeepsItsSizeToItself)
+{
+    constexpr int32_t items = 300;
+    const auto writePlayer = [this](BitStream& s) {
+        DeltaMessage* message = s.isRecordingMessage() ? s.getMessage() : nullptr;
+        for (int32_t item = 0; item < items; ++item)
+        {
+            message->beginChild(true, nullptr);
+            for (int32_t field = 0; field < 12; ++field)
+                s.writeInt(32, item * 100 + field + (item == world.clock % items ? world.clock : 0));
+            message->endChild();
+        }
+    };
+    const auto readPlayer = [](BitStream& s) {
+        DeltaMessage* message = s.isRecordingMessage() ? s.getMessage() : nullptr;
+        for (int32_t item = 0; item < items; ++item)
+        {
+            if (!message->readBeginChild(nullptr))
+                return false;
+            for (int32_t field = 0; field < 12; ++field)
+                s.readInt(32);
+            message->endChild();
+        }
+        return !s.hasFailed();
+    };
+    const auto held = [] { return MemorySystem::stats(MemoryGeneral).bytes; };
+    const auto start = held();
+    int64_t warm = 0;
+    for (int round = 0; round < 300; ++round)
+    {
+        world.clock = round;
+        // The client's acknowledgement trails ten datagrams behind.
+        world.acknowledged = world.sequence - 10;
+        world.entities.clear();
+        for (int32_t number = 10; number < 70; ++number)
+            world.entities.push_back({number, round * 7 + number});
+        BitStream stream;
+        ServerDataMessage out = outgoing(world, false);
+        out.player.write = writePlayer;
+        writeMessage(stream, out, &serverReferences);
+        ++world.sequence;
+
+        ServerDataMessage in;
+        in.session.read = [](BitStream& s) { s.readString(); return true; };
+        in.world.read = [](BitStream& s) { s.readInt(32); return true; };
+        in.readEntity = [](int32_t, int32_t, BitStream& s) { s.readInt(32); return true; };
+        in.player.read = readPlayer;
+        BitStream received = streamOf(bytesOf(stream));
+        ASSERT_EQ(received.readUInt(8), 3u);
+        ASSERT_TRUE(readMessage(received, in, &clientReferences)) << "round " << round;
+        if (round == 20)
+            warm = held() - start;
+    }
+    const int64_t grown = held() - start - warm;
+    EXPECT_LT(grown, warm / 4) << "held after 20 datagrams " << warm << " bytes, grown since " << grown;
 }
