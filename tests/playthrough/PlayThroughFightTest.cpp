@@ -73,6 +73,22 @@ Place openPoint(const Place& ship, const std::vector<Place>& things)
     return best;
 }
 
+// A point and, after it, spots a little way round it within the star system: where a player
+// clicks instead when a thing lies under the pointer at the point itself.
+std::vector<Place> spotsAround(const Place& point)
+{
+    std::vector<Place> spots{point};
+    for (int way = 0; way < 8; ++way)
+    {
+        Place spot = point;
+        spot.x += 12.0f * std::cos(static_cast<float>(way) * 0.7853982f);
+        spot.y += 12.0f * std::sin(static_cast<float>(way) * 0.7853982f);
+        if (spot.x >= 0.0f && spot.x <= 128.0f && spot.y >= 0.0f && spot.y <= 128.0f)
+            spots.push_back(spot);
+    }
+    return spots;
+}
+
 // Share of lit pixels of a rectangle of the menus' layout.
 double litIn(const Picture& picture, int x, int y, int w, int h)
 {
@@ -676,22 +692,51 @@ static void playTheFight(bool theRest)
 
     // A click in space (away from every thing's picture, which a click would choose): the ship
     // turns and flies there. Here, clear of the home planet, whose picture fills the home
-    // system's view. The system's pirates close in on the ship as it arrives and fly between the
-    // aim and the press: a click that lands on one attacks it, and the ship flies at it and stops
-    // beside it, well short of the point. A player then clicks in space once more, from where the
-    // ship is: up to three clicks, one of which must carry the ship most of its way.
+    // system's view. The system's pirates close in on the ship as it arrives, and on a slow
+    // machine they are at it before the first click: a click that lands on one attacks it (the
+    // ship flies at it and stops beside it, or fires from where it stands), and a pirate's ram
+    // now and then stuns the ship, which takes its movement for two seconds and so ends its
+    // order (the ship stays where the ram caught it, and a click while the stun lasts is let go
+    // at once). A player looks before clicking: the pointer is laid on the point, and while the
+    // target panel names whatever lies under it a spot beside the point is tried. A player
+    // whose ship stopped short clicks the same point once more, from where the ship is: up to
+    // five clicks, until the ship has come most of its way.
+    const Place open = openPoint(ship, gates);
+    const float away = distance(ship, open);
     bool flew = false;
-    for (int click = 0; click < 3 && !flew; ++click)
+    for (int click = 0; click < 5 && !flew; ++click)
     {
         const Place from = ship;
-        const Place open = openPoint(ship, gates);
-        const float away = distance(ship, open);
-        clickAt(game, ship, open);
+        Place aim = open;
+        bool clear = false;
+        for (const Place& spot : spotsAround(open))
+        {
+            float x = 0.0f;
+            float y = 0.0f;
+            playthrough::layoutPoint(SectorView, ship, spot, x, y);
+            game.pointAtMenu(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
+            playthrough::waitForTwoFrames(game);
+            if (!fightTargetNamed(game.picture()))
+            {
+                aim = spot;
+                clear = true;
+                break;
+            }
+        }
+        if (clear)
+            game.pressHere(1);
+        else
+            clickAt(game, ship, open);
+        // Whether the click took a thing as the target: the panel names it with the pointer off
+        // the scene's things.
+        game.pointAtMenu(FightRest.x, FightRest.y);
+        playthrough::waitForTwoFrames(game);
+        const bool picked = fightTargetNamed(game.picture());
         // A captain's ship flies about ten units a second.
-        GameDriver::pause(static_cast<int>(std::min(20000.0f, 1500.0f + away * 100.0f)));
+        GameDriver::pause(static_cast<int>(std::min(20000.0f, 1500.0f + distance(ship, aim) * 100.0f)));
         ship = askPlace(game, player);
         // Slow frames slow the ship's flight: it is given more time while it still closes in.
-        for (int look = 0; look < 2 && distance(ship, open) >= away * 0.5f; ++look)
+        for (int look = 0; look < 3 && distance(ship, open) >= away * 0.5f; ++look)
         {
             const float left = distance(ship, open);
             GameDriver::pause(2000);
@@ -699,18 +744,21 @@ static void playTheFight(bool theRest)
             if (distance(ship, open) > left - 2.0f)
                 break;
         }
-        flew = ship.found && distance(ship, open) < away * 0.5f;
+        flew = ship.found && ship.zone == secondSystem && distance(ship, open) < away * 0.5f;
         if (!flew)
         {
             const Picture shot = game.picture();
             game.savePicture("3-short-" + std::to_string(click));
-            std::printf("click %d at %.1f %.1f: the ship went from %.1f %.1f to %.1f %.1f and stopped; the target "
-                        "panel %s\n",
-                        click, open.x, open.y, from.x, from.y, ship.x, ship.y,
-                        fightTargetNamed(shot) ? "names a target" : "names none");
+            std::printf("click %d at %.1f %.1f (%s under the pointer, %s): the ship went from %.1f %.1f to %.1f "
+                        "%.1f and stopped; the target panel %s\n",
+                        click, aim.x, aim.y, clear ? "nothing" : "a thing", picked ? "a target taken" : "no target",
+                        from.x, from.y, ship.x, ship.y, fightTargetNamed(shot) ? "names a target" : "names none");
         }
+        if (!ship.found)
+            break;
     }
-    EXPECT_TRUE(flew) << "the ship did not fly to any of three clicks in space; it is at " << ship.x << " " << ship.y;
+    EXPECT_TRUE(flew) << "the ship did not come most of its way to a point in space in five clicks; it is at "
+                      << ship.x << " " << ship.y << ", the point at " << open.x << " " << open.y;
     game.savePicture("3-flown");
     stage("flown by a click");
 
