@@ -318,9 +318,15 @@ double fightChange(const Picture& before, const Picture& after, const Region& ar
 // things while the basic attack's key fires at the target.
 constexpr Region FightRest{630, 470, 1, 1};
 
-// How far from the point where a gate stands its label may be drawn, in the menus' layout (the
-// label's box sits beside the point, a name of a few words across): half a box's width and height.
-constexpr Region FightGateLabelReach{0, 0, 72, 40};
+// How far from the point where a gate stands its label may be drawn, in the menus' layout: half a
+// box's width to either side and a box's height below, and up to where the label stands above the
+// gate's picture when the ship is beside the gate (h). A gate's label is a name of a few words
+// ("wormhole to ..."), at least as wide as `FightGateLabelWidth`; a few coins' amount beside the
+// gate ("37c") is narrower. A gate has one label: of the wide ones within that reach, the one
+// nearest the gate's point; the others there are the labels of loot that lies by the gate.
+constexpr Region FightGateLabelReach{0, 0, 72, 100};
+constexpr int FightGateLabelBelow = 40;
+constexpr int FightGateLabelWidth = 80;
 // How far from the ship at the screen's centre the loot's labels show, in the menus' layout: the
 // pirate died within the basic attack's reach of the ship, and the ship has not flown off since.
 constexpr int FightLootReach = 160;
@@ -437,9 +443,14 @@ namespace
 // differ clearly from the pictures without them and stay as they are while Alt is held, largest
 // first, in the menus' layout. A label is a box of text: wider than it is tall, and at least three
 // cells wide (a few coins' "26c" takes three or four), wider than a ship's picture, which is all
-// else that moves in these pictures.
-std::vector<std::pair<int, int>> labelSpots(const Picture& plain, const Picture& labelled, const Picture& labelledLater,
-                                            const Picture& plainLater)
+// else that moves in these pictures. Each with its width.
+struct LabelSpot
+{
+    int x, y, width;
+};
+
+std::vector<LabelSpot> labelSpots(const Picture& plain, const Picture& labelled, const Picture& labelledLater,
+                                  const Picture& plainLater)
 {
     constexpr int Cell = 8;
     constexpr int Left = 0;
@@ -496,14 +507,15 @@ std::vector<std::pair<int, int>> labelSpots(const Picture& plain, const Picture&
             blobs.push_back(blob);
     }
     std::sort(blobs.begin(), blobs.end(), [](const Blob& a, const Blob& b) { return a.cells > b.cells; });
-    std::vector<std::pair<int, int>> spots;
+    std::vector<LabelSpot> spots;
     for (const Blob& blob : blobs)
-        spots.emplace_back(Left + (blob.left + blob.right + 1) * Cell / 2, Top + (blob.top + blob.bottom + 1) * Cell / 2);
+        spots.push_back({Left + (blob.left + blob.right + 1) * Cell / 2, Top + (blob.top + blob.bottom + 1) * Cell / 2,
+                         (blob.right - blob.left + 1) * Cell});
     return spots;
 }
 
 // The labels of the things in space as a player sees them: Alt held a moment, then let go.
-std::vector<std::pair<int, int>> lookForLabels(GameDriver& game, const std::string& label)
+std::vector<LabelSpot> lookForLabels(GameDriver& game, const std::string& label)
 {
     // The labels show from the first frame drawn after the key went down, which on a busy machine
     // (the second system's asteroids and pirates) comes a second or more later: each picture is
@@ -911,10 +923,11 @@ static void playTheFight(bool theRest)
     // some money, which it leaves where it died, with an item now and then. A player holds Alt,
     // and each thing in view shows a label; a click on a label (Alt still held) flies the ship to
     // the thing and takes it. The gates show labels too, and a click on one would fly the ship
-    // through: the labels drawn where the gates the console listed stand are passed over, and so
-    // are those farther off than the fight reached; of the others the one nearest the ship at the
-    // screen's centre is clicked. The money shows on the pilot's sheet and an item in the hold: one
-    // of them has changed.
+    // through: the label a name wide drawn nearest where each gate the console listed stands
+    // (beside the gate's point or above its picture) is passed over, and so are those farther off
+    // than the fight reached; of the others the one nearest the ship at the screen's centre is
+    // clicked. The money shows on the pilot's sheet and an item in the hold: one of them has
+    // changed.
     game.key("i");
     const Picture holdBefore = game.waitForPicture(
         [](const Picture& p) { return fightColours(p, FightHoldBag) > fightColours(p, fightHoldPlace(15)) + 8; }, 10s);
@@ -934,15 +947,32 @@ static void playTheFight(bool theRest)
     int labelsClicked = 0;
     for (int look = 0; look < 3; ++look)
     {
-        const std::vector<std::pair<int, int>> spots = lookForLabels(game, "4-labels-" + std::to_string(look));
-        std::vector<std::pair<int, int>> loot;
-        for (const auto& [x, y] : spots)
+        const std::vector<LabelSpot> spots = lookForLabels(game, "4-labels-" + std::to_string(look));
+        std::vector<bool> gateOwn(spots.size(), false);
+        for (const auto& [gateX, gateY] : gateLabels)
         {
-            const bool atGate = std::any_of(gateLabels.begin(), gateLabels.end(), [&](const auto& gateLabel) {
-                return std::abs(static_cast<float>(x) - gateLabel.first) < FightGateLabelReach.w &&
-                       std::abs(static_cast<float>(y) - gateLabel.second) < FightGateLabelReach.h;
-            });
-            if (!atGate && std::hypot(x - 320, y - 240) < FightLootReach)
+            int nearest = -1;
+            float nearestGap = 0.0f;
+            for (size_t i = 0; i < spots.size(); ++i)
+            {
+                const float across = static_cast<float>(spots[i].x) - gateX;
+                const float above = gateY - static_cast<float>(spots[i].y);
+                const float gap = std::hypot(across, above);
+                if (spots[i].width >= FightGateLabelWidth && std::abs(across) < FightGateLabelReach.w &&
+                    above < FightGateLabelReach.h && above > -FightGateLabelBelow && (nearest < 0 || gap < nearestGap))
+                {
+                    nearest = static_cast<int>(i);
+                    nearestGap = gap;
+                }
+            }
+            if (nearest >= 0)
+                gateOwn[static_cast<size_t>(nearest)] = true;
+        }
+        std::vector<std::pair<int, int>> loot;
+        for (size_t i = 0; i < spots.size(); ++i)
+        {
+            const auto [x, y, width] = spots[i];
+            if (!gateOwn[i] && std::hypot(x - 320, y - 240) < FightLootReach)
                 loot.emplace_back(x, y);
         }
         std::printf("Alt shows %zu labels, %zu of them away from the %zu gates of the system\n", spots.size(),
