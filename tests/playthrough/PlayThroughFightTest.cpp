@@ -1060,12 +1060,11 @@ TEST(PlayThroughTest, AShipFliesAndAFightGivesExperience)
 // click there, the loot the pirate left (its money, now and then an item) taken by a click on its
 // label while Alt shows the labels, the level-ups' points spent on the pilot's sheet and the
 // skill screen, and a patch kit used from the quick-use bar. Every pirate carries money and leaves
-// it where it dies, so each kill leaves loot, and the gates' labels are told by the places the
-// console gives. Still open: on a machine busy with other builds a run takes five to seven
-// minutes, the fight's 150 seconds now and then bring no kill the pilot's sheet counts, now and
-// then the second system's pirates destroy the ship although a patch kit was used, and a kill
-// beside the lane's gate leaves its money within the reach kept clear of the gate, whose own
-// label ("wormhole to ...") stands farther up and is clicked instead.
+// it where it dies, so each kill leaves loot, and a gate's own label is told by the place the
+// console gives and its width. Still open: on a machine busy with other builds a run takes four
+// to seven minutes, the fight's 150 seconds now and then bring no kill the pilot's sheet counts
+// (on a machine a third as fast), and now and then the second system's pirates destroy the ship
+// although a patch kit was used.
 TEST(PlayThroughTest, DISABLED_AFightAndASecondLevel)
 {
     playTheFight(true);
