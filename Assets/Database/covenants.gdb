@@ -494,10 +494,10 @@ CovenantDefaults
 	CanIncreaseDurability			1
 	CanOrderNewItem				1
 	CanOrderNewCrew				1
-	StarbaseFood				MonsterOrbitalStation
-	StarbaseMinerals			MonsterOrbitalStation
-	StarbaseTech				MonsterOrbitalStation
-	StarbaseMoney				MonsterOrbitalStation
+	StarbaseFood				MonsterFarmingStation
+	StarbaseMinerals			MonsterMiningStation
+	StarbaseTech				MonsterResearchStation
+	StarbaseMoney				MonsterTradingPost
 	StarbaseMilitary			MonsterSentinelFortress
 	StarbaseCostNonMilitaryBase		400
 	StarbaseCostNonMilitaryPerLevel		50

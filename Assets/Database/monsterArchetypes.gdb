@@ -560,6 +560,40 @@ ArchetypeOrbitalStation
 	ProjAttackSpeed			2
 }
 
+// The civilian stations, one kind for each resource a covenant gathers: orbital stations told
+// apart, so that a covenant's food, minerals, research and trade stations each stand once.
+ArchetypeFarmingStation
+{
+	Base				ArchetypeOrbitalStation
+	IdleCallGroupName		ArchetypeOrbitalStation
+	QuestItemName			"hydroponics core"
+	ArchetypeName			"Farming station"
+}
+
+ArchetypeMiningStation
+{
+	Base				ArchetypeOrbitalStation
+	IdleCallGroupName		ArchetypeOrbitalStation
+	QuestItemName			"ore refinery core"
+	ArchetypeName			"Mining station"
+}
+
+ArchetypeResearchStation
+{
+	Base				ArchetypeOrbitalStation
+	IdleCallGroupName		ArchetypeOrbitalStation
+	QuestItemName			"laboratory core"
+	ArchetypeName			"Research station"
+}
+
+ArchetypeTradingPost
+{
+	Base				ArchetypeOrbitalStation
+	IdleCallGroupName		ArchetypeOrbitalStation
+	QuestItemName			"trade ledger"
+	ArchetypeName			"Trading post"
+}
+
 
 // ---- quest NPCs ----
 

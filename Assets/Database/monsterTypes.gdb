@@ -604,6 +604,59 @@ MonsterOrbitalStation
 	StageBuildTime			60
 }
 
+// The covenants' food, minerals, technology and money stations, raised like the orbital station.
+MonsterFarmingStation
+{
+	Base				MonsterTypeBase
+	Archetype			ArchetypeFarmingStation
+	Name				"Farming station"
+	PluralName			"Farming stations"
+	MinLevel			1
+	MaxLevel			105
+	BuildingModelName		"Models/Ships/shuttle.mdl"
+	BuildingModelName		"Models/Ships/freighter.mdl"
+	StageBuildTime			60
+}
+
+MonsterMiningStation
+{
+	Base				MonsterTypeBase
+	Archetype			ArchetypeMiningStation
+	Name				"Mining station"
+	PluralName			"Mining stations"
+	MinLevel			1
+	MaxLevel			105
+	BuildingModelName		"Models/Ships/shuttle.mdl"
+	BuildingModelName		"Models/Ships/freighter.mdl"
+	StageBuildTime			60
+}
+
+MonsterResearchStation
+{
+	Base				MonsterTypeBase
+	Archetype			ArchetypeResearchStation
+	Name				"Research station"
+	PluralName			"Research stations"
+	MinLevel			1
+	MaxLevel			105
+	BuildingModelName		"Models/Ships/shuttle.mdl"
+	BuildingModelName		"Models/Ships/freighter.mdl"
+	StageBuildTime			60
+}
+
+MonsterTradingPost
+{
+	Base				MonsterTypeBase
+	Archetype			ArchetypeTradingPost
+	Name				"Trading post"
+	PluralName			"Trading posts"
+	MinLevel			1
+	MaxLevel			105
+	BuildingModelName		"Models/Ships/shuttle.mdl"
+	BuildingModelName		"Models/Ships/freighter.mdl"
+	StageBuildTime			60
+}
+
 
 // ---- quest NPCs: one type for each kind of person a quest makes ----
 

@@ -51,7 +51,9 @@ void CombatSystem::reportDamage(Entity* target, int32_t total, Entity* attacker,
     if (total == 0)
         return;
     target->onAttackedBy(attacker);
-    if (target->isDead() && !dynamic_cast<Projectile*>(target))
+    // Only the blow that killed it: the victim may already have been credited to a blow that came
+    // in while this one was on its way (or, not yet removed, be struck once more).
+    if (target->isDead() && !target->killHandled && !dynamic_cast<Projectile*>(target))
         handleKill(target, attacker, directAttack, source);
     const int32_t covenantIndex = target->getCovenantIndex();
     if (covenantIndex != -1)
@@ -63,6 +65,7 @@ void CombatSystem::handleKill(Entity* victim, Entity* killer, bool directAttack,
 {
     if (!victim)
         return;
+    victim->killHandled = true;
     auto* victimSentient = dynamic_cast<Sentient*>(victim);
     Entity* credited = killer;
     if (victimSentient)

@@ -94,6 +94,8 @@ int32_t CombatSystem::attack(Entity* attacker, Entity* target, Skill* source, bo
 {
     if (!attacker || !target || target->isDead())
         return 0;
+    // Struck alive: whatever death an earlier life of it had, a kill now is a new one.
+    target->killHandled = false;
     if (!forceHit && !EntityBase::isTargetInReach(attacker, source, target))
         return 0;
 
@@ -162,6 +164,7 @@ int32_t CombatSystem::dealDamage(Entity* attacker, Entity* target, const DamageL
 {
     if (!attacker || !target || target->isDead())
         return 0;
+    target->killHandled = false;
     target->onAttackedBy(attacker);
     auto* sentient = dynamic_cast<Sentient*>(attacker);
     SpecialHits hits;

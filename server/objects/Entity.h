@@ -428,6 +428,10 @@ public:
     int32_t lastHitKind = HitKind::None;        // what the last damage reached
     int32_t savedId = -1;                       // its entity number when the world was saved
     bool easyToFind = false;                    // a quest shows it to the players wherever it is
+    // Its death has been credited (handleKill ran) and it has not been hit alive since: a blow that
+    // lands on it before it is removed, or that an earlier blow of the same moment forestalled, is
+    // no second kill.
+    bool killHandled = false;
 
 private:
     // Which attachment each "Attachment" definition of the entry became, so that removal takes

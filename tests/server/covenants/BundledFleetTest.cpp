@@ -1,8 +1,11 @@
 // The covenant fleets on the bundled content with the expansion data: a new world's computer
 // covenants have launched their first ships, their planets' turns build ships and a station,
 // research learns a technology from the bundled families, and the game runs a while on it
-// without a warning or an error line.
+// without a warning or an error line. Each civilian kind of station is a station of its own.
 #include "core/RandomSystem.h"
+#include "definitions/CovenantDefinition.h"
+#include "definitions/MonsterArchetype.h"
+#include "definitions/MonsterType.h"
 #include "definitions/GameSettings.h"
 #include "server/covenants/ActorCovenant.h"
 #include "server/creatures/Actor.h"
@@ -11,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -76,6 +80,73 @@ TEST(BundledFleetTest, CovenantsLaunchShipsBuildStationsAndResearchOnTheBundledC
     // The fleets fly on for a while.
     for (int frame = 0; frame < 600; ++frame)
         g_game->update(0.1f);
+    EXPECT_EQ(app.problemLines(), std::vector<std::string>());
+    app.quit();
+}
+
+TEST(BundledFleetTest, EachCivilianKindOfStationIsBuiltAsItsOwnStation)
+{
+    testing_support::AppHarness app;
+    app.addExpansion();
+    ASSERT_TRUE(app.start());
+    ASSERT_NE(g_game, nullptr);
+    g_game->reset();
+    AdventureParams params;
+    params.loadedCharacter = true;
+    g_game->startAdventure(params);
+    for (int32_t stream = 0; stream < RandomSystem::streamCount; ++stream)
+        g_randomSystem->setState(stream, 1u + static_cast<uint32_t>(stream));
+    g_game->createWorld(5, 3, 1, 0, 0, "World");
+
+    // A computer covenant left with its home planet alone.
+    ActorCovenant* covenant = nullptr;
+    for (int32_t i = 0; i < g_game->getCovenantCount() && !covenant; ++i)
+        if (auto* c = dynamic_cast<ActorCovenant*>(g_game->getCovenant(i)); c && !c->eliminated && c->getFirstPlanet())
+            covenant = c;
+    ASSERT_NE(covenant, nullptr);
+    std::vector<Actor*> held;
+    covenant->collectPlanets(held);
+    for (Actor* planet : held)
+        if (planet != covenant->getFirstPlanet())
+            planet->setCovenantIndex(-1);
+    ASSERT_EQ(covenant->countPlanets(), 1);
+    ASSERT_FALSE(ActorCovenant::hasFollowerOfType(covenant->getFirstPlanet(), nullptr, false));
+    const CovenantDefinition* d = covenant->getDefinition();
+    ASSERT_NE(d, nullptr);
+
+    // Its home, then free planets joining it one at a time, each a rich planet that thinks of a
+    // station at once: the food, minerals, technology and money stations in turn, then a military
+    // one, since each civilian kind stands once for the whole covenant.
+    std::vector<Actor*> planets{covenant->getFirstPlanet()};
+    for (int32_t number = 0; number < Game::EntityTableSize && planets.size() < 5; ++number)
+        if (auto* planet = dynamic_cast<Actor*>(g_game->getEntity(number));
+            planet && planet->isPlanet() && planet->getCovenantIndex() == -1 && !planet->isDead())
+            planets.push_back(planet);
+    ASSERT_EQ(planets.size(), 5u);
+    const DatabaseEntry* const civilian[] = {d->StarbaseFood, d->StarbaseMinerals, d->StarbaseTech, d->StarbaseMoney};
+    std::vector<std::string> names;
+    for (size_t i = 0; i < planets.size(); ++i)
+    {
+        Actor* planet = planets[i];
+        planet->setCovenantIndex(covenant->covenantIndex);
+        planet->setStat(CharacterStat::Minerals, 100000);
+        covenant->stats.set(CovenantStat::Money, 100000);
+        ASSERT_TRUE(covenant->tryStarbase(planet)) << "planet " << i;
+        const Actor* station = planet->getStarbase();
+        ASSERT_TRUE(station && station->monsterType && station->archetype) << "planet " << i;
+        if (i < 4)
+        {
+            EXPECT_EQ(station->monsterType->getEntry(), civilian[i]) << "planet " << i;
+            EXPECT_FALSE(station->archetype->starbaseMilitary) << "planet " << i;
+            names.push_back(station->monsterType->getEntry()->getString("Name"));
+        }
+        else
+            EXPECT_TRUE(station->archetype->starbaseMilitary) << "the civilian kinds are taken";
+    }
+    // Four stations the players tell apart by name.
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(std::unique(names.begin(), names.end()), names.end());
+    EXPECT_EQ(names.size(), 4u);
     EXPECT_EQ(app.problemLines(), std::vector<std::string>());
     app.quit();
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,31 @@ public:
                         std::to_string(skill));
     }
     std::vector<std::string> heard;
+};
+
+// A station whose escort finishes it off: the first time it is attacked by anyone but the escort,
+// the escort's blow lands before the attacker's does.
+class EscortedFighter : public Fighter
+{
+public:
+    void onAttackedBy(Entity* attacker) override
+    {
+        Fighter::onAttackedBy(attacker);
+        if (Fighter* escort = std::exchange(finisher, nullptr); escort && attacker != escort)
+            g_combatSystem->dealDamageOfType(50, escort, this, DamageType::Physical, false, false);
+    }
+    Fighter* finisher = nullptr;
+};
+
+// A covenant that writes down each death the Game tells it of (where a lost ship is replaced).
+class KillHearingCovenant : public testing_support::LoggingCovenant
+{
+public:
+    using LoggingCovenant::LoggingCovenant;
+    void onEntityKilled(Entity* victim, Entity* killer) override
+    {
+        log.push_back("covenant hears " + victim->name + " killed by " + (killer ? killer->name : "none"));
+    }
 };
 
 class CombatSystemTest : public CombatFixture
@@ -404,6 +430,53 @@ TEST_F(CombatSystemTest, AKillThatSendsNoTextIsStillHandled)
     // The hit's sound comes after the kill's bookkeeping.
     EXPECT_EQ(log, (std::vector<std::string>{"Attacker xp 1 0 10", "Attacker killed Target", "Target dies to Attacker",
                                              "sound " + std::to_string(AttackSoundType::NormalHit)}));
+}
+
+TEST_F(CombatSystemTest, AVictimIsKilledOnceHoweverManyBlowsReachIt)
+{
+    game->addCovenant(new KillHearingCovenant(log));
+    settings.monsterToNonPlayerCovenantDamageMult = 1.0f;
+    const auto count = [this](const std::string& part) {
+        return std::count_if(log.begin(), log.end(),
+                             [&](const std::string& line) { return line.find(part) != std::string::npos; });
+    };
+
+    // The escort's blow kills the station while the attacker's is still on its way.
+    auto* station = spawn<EscortedFighter>(2, 25.0f, 10.0f);
+    station->name = "Station";
+    station->getItems().setGroupSize(InventoryGroupIndex::Equipment, EquipedLocation::Count);
+    station->maxHealth = station->health = 4;
+    station->shared = &log;
+    station->setCovenantIndex(0);
+    Fighter* escort = fighter("Escort", 30.0f, 10.0f);
+    station->finisher = escort;
+    log.clear();
+    EXPECT_EQ(combat().dealDamageOfType(10, attacker, station, DamageType::Physical, false, false), 10);
+    EXPECT_EQ(count(" xp "), 1);
+    EXPECT_EQ(count("Escort killed Station"), 1);
+    EXPECT_EQ(count("killed Station"), 1);
+    EXPECT_EQ(count("Station dies to Escort"), 1);
+    EXPECT_EQ(count("dies to"), 1);
+    EXPECT_EQ(count("covenant hears Station killed by Escort"), 1);
+    EXPECT_EQ(count("covenant hears"), 1);
+    EXPECT_EQ(count("lifestone pays for Station"), 1);
+
+    // Struck again in the same moment, by an attack or by a report of a blow, before it is removed.
+    log.clear();
+    EXPECT_EQ(combat().dealDamageOfType(10, attacker, station, DamageType::Physical, false, false), 0);
+    combat().reportDamage(station, 10, attacker, CombatSystem::SpecialHits{}, false, true, nullptr);
+    EXPECT_EQ(count(" xp "), 0);
+    EXPECT_EQ(count("killed"), 0);
+    EXPECT_EQ(count("dies to"), 0);
+    EXPECT_EQ(count("covenant hears"), 0);
+
+    // Repaired and destroyed once more: a new life gives a new kill.
+    station->health = 4;
+    log.clear();
+    combat().dealDamageOfType(10, attacker, station, DamageType::Physical, false, false);
+    EXPECT_EQ(count("Attacker xp"), 1);
+    EXPECT_EQ(count("Attacker killed Station"), 1);
+    EXPECT_EQ(count("covenant hears Station killed by Attacker"), 1);
 }
 
 TEST_F(CombatSystemTest, AKillIsSharedOverTheKillersGroupInOrder)
