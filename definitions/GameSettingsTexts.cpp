@@ -5,6 +5,7 @@
 #include "core/ColorSystem.h"
 #include "core/DatabaseEntry.h"
 #include "core/LocalizationText.h"
+#include "core/PeerText.h"
 #include "definitions/Enumerations.h"
 #include "definitions/GameSettings.h"
 #include "definitions/SettingsEnumerations.h"
@@ -133,6 +134,13 @@ std::string coloredCovenantName(const CovenantBase* covenant)
         return "";
     const std::string name = covenant->name.empty() ? covenant->getDefinitionName() : covenant->name;
     return makeColorCode(covenant->getColor()) + name + RestoreColor;
+}
+
+std::string coloredCovenantNameInLine(const CovenantBase* covenant)
+{
+    if (!covenant || covenant->name.empty())
+        return coloredCovenantName(covenant);
+    return makeColorCode(covenant->getColor()) + escapePeerText(covenant->name) + RestoreColor;
 }
 
 std::string coloredCovenantShortName(const CovenantBase* covenant)

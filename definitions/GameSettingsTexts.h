@@ -15,5 +15,10 @@ std::string coloredCovenantDefinitionName(const CovenantDefinition* definition);
 std::string coloredCovenantName(const CovenantBase* covenant);
 std::string coloredCovenantShortName(const CovenantBase* covenant);
 
+// A covenant's coloured name as an argument of an announcement or news line: a name of its own
+// (a player named it) is escaped (escapePeerText) and shows as written, while the colour codes
+// around it stay in force; a covenant without one shows its definition's name, the data's token.
+std::string coloredCovenantNameInLine(const CovenantBase* covenant);
+
 // The quality word as a token, the name and the tech version in Roman numerals; "" for no entry.
 std::string itemDisplayName(const DatabaseEntry* item);

@@ -59,6 +59,7 @@ QuestBoss
 	NeedsMonsterType				1
 	HasWorldLevel					1
 	NeedRandomNpcName				1
+	RemoveNpc2						1
 	// Bits 40 to 47 of the player's flags, one for each difficulty.
 	QuestSolvedBit					40
 	OnStartDialog					QuestBossStartTalk

@@ -922,6 +922,11 @@ public:
     // The name of an entity in messages: empty for none; with withCovenant the covenant it
     // belongs to follows in brackets.
     std::string getDisplayName(const Entity* entity, bool withCovenant, bool decorated) const;
+    // The same name as an argument of an announcement or news line: a name the data gives (a
+    // creature's type name, which may be a translation token) stands as it is, any other name (a
+    // generated or a player's one) is escaped to show as written; a covenant's name likewise
+    // (coloredCovenantNameInLine).
+    std::string getDisplayNameInLine(const Entity* entity, bool withCovenant) const;
     // An item used by a holder for a player who is someone else: every quest hears of it.
     void notifyQuestsOfItemUse(Entity* holder, ItemBase* item, Entity* player);
 

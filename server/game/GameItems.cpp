@@ -4,11 +4,14 @@
 #include "server/game/Game.h"
 
 #include "core/Database.h"
+#include "core/PeerText.h"
 #include "core/StringUtil.h"
 #include "definitions/GameSettings.h"
 #include "definitions/GameSettingsTexts.h"
+#include "definitions/MonsterType.h"
 #include "definitions/QuestDefinition.h"
 #include "server/covenants/Covenant.h"
+#include "server/creatures/Actor.h"
 #include "server/objects/Entity.h"
 #include "server/player/Player.h"
 #include "server/quests/Quest.h"
@@ -60,6 +63,19 @@ std::string Game::getDisplayName(const Entity* entity, bool withCovenant, bool /
     if (withCovenant)
         if (const Covenant* covenant = entity->getCovenant())
             text += formatString(" (%s)", coloredCovenantName(covenant).c_str());
+    return text;
+}
+
+std::string Game::getDisplayNameInLine(const Entity* entity, bool withCovenant) const
+{
+    if (!entity)
+        return std::string();
+    const auto* actor = dynamic_cast<const Actor*>(entity);
+    const bool dataName = actor && actor->monsterType && actor->monsterType->displayName == entity->name;
+    std::string text = dataName ? entity->name : escapePeerText(entity->name);
+    if (withCovenant)
+        if (const Covenant* covenant = entity->getCovenant())
+            text += formatString(" (%s)", coloredCovenantNameInLine(covenant).c_str());
     return text;
 }
 

@@ -243,8 +243,8 @@ void Game::upgradeMonsterAfterKill(Entity* victim, Actor* killer)
     if (upgraded->isPetrified())
         upgraded->clearPetrification();
 
-    const std::string killerName = getDisplayName(killer, true, false);
-    const std::string victimName = getDisplayName(victim, true, false);
+    const std::string killerName = getDisplayNameInLine(killer, true);
+    const std::string victimName = getDisplayNameInLine(victim, true);
     std::string text;
     if (rarity == MonsterRarity::Normal)
         text = makeLocKey("NormalMonsterUpgrade", "%s %s", killerName.c_str(), victimName.c_str());
@@ -252,7 +252,7 @@ void Game::upgradeMonsterAfterKill(Entity* victim, Actor* killer)
         text = makeLocKey("ChampionMonsterUpgrade", "%s %s", killerName.c_str(), victimName.c_str());
     else
         text = makeLocKey("EliteMonsterUpgrade", "%s %s %s", killerName.c_str(), victimName.c_str(),
-                          getDisplayName(upgraded, true, false).c_str());
+                          getDisplayNameInLine(upgraded, true).c_str());
     sendMessageInRange(MessageType::Announcement, text, killer->position, s->levelWidth, 6);
     killer->postEvent(EntityEvent::Delete, 0.0f);
 }

@@ -158,8 +158,8 @@ void Game::announceMonsterAttackingPlanet(Entity* planet, Entity* monster)
     const std::string levelName =
         g_worldServices ? g_worldServices->getLevelDisplayName(planet->position.zone) : std::string();
     const std::string text =
-        makeLocKey("XMonsterAttackingPlanetYInZ", "%s %s %s", getDisplayName(monster, true, false).c_str(),
-                   getDisplayName(planet, false, false).c_str(), levelName.c_str());
+        makeLocKey("XMonsterAttackingPlanetYInZ", "%s %s %s", getDisplayNameInLine(monster, true).c_str(),
+                   getDisplayNameInLine(planet, false).c_str(), levelName.c_str());
     announceCovenantNews(owner, nullptr, nullptr, text, 0);
 }
 

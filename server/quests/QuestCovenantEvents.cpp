@@ -58,12 +58,10 @@ int32_t randomCount(int32_t low, int32_t high)
     return g_randomSystem ? g_randomSystem->randomIntRange(low, high, 0) : low;
 }
 
-std::string covenantName(Game& game, const Covenant* covenant)
+// A covenant's coloured name in a news line; a name a player gave it shows as written.
+std::string covenantName(const Covenant* covenant)
 {
-    std::string name;
-    if (covenant)
-        game.getCovenantName(name, covenant->covenantIndex);
-    return name;
+    return coloredCovenantNameInLine(covenant);
 }
 
 // The change of a stat of value v against the base b: a share of the base plus a flat amount; a
@@ -147,7 +145,7 @@ bool Quest::generateCovenantEventContent(bool restoring, const Quest* parent, En
         covenant->stats.add(d.covenantStat, change);
         const int32_t size = std::abs(change);
         news(covenant,
-             makeLocKey(key, "%s %s %s %s", covenantName(*g, covenant).c_str(), formatIntWithSeparators(size).c_str(),
+             makeLocKey(key, "%s %s %s %s", covenantName(covenant).c_str(), formatIntWithSeparators(size).c_str(),
                         pluralEnding(size).c_str(), getStakeText().c_str()),
              NewsChange);
         return true;
@@ -166,7 +164,7 @@ bool Quest::generateCovenantEventContent(bool restoring, const Quest* parent, En
             return true;
         b->changeRelationBy(a->covenantIndex, d.covenantRelationChange, d.covenantRelationChange > 0.0f, nullptr,
                             QuestRelationCause);
-        between(a, b, makeLocKey(key, "%s %s", covenantName(*g, a).c_str(), covenantName(*g, b).c_str()));
+        between(a, b, makeLocKey(key, "%s %s", covenantName(a).c_str(), covenantName(b).c_str()));
         return true;
     }
 
@@ -186,7 +184,7 @@ bool Quest::generateCovenantEventContent(bool restoring, const Quest* parent, En
         planet->setStat(d.charStat, v + change);
         const int32_t size = std::abs(change);
         news(planet->getCovenant(),
-             makeLocKey(key, "%s %s %s", g->getDisplayName(planet, true, false).c_str(),
+             makeLocKey(key, "%s %s %s", g->getDisplayNameInLine(planet, true).c_str(),
                         formatIntWithSeparators(size).c_str(), pluralEnding(size).c_str()),
              NewsChange);
         return true;
@@ -205,7 +203,7 @@ bool Quest::generateCovenantEventContent(bool restoring, const Quest* parent, En
         const DatabaseEntry* technology = covenant && isCovenantAllowed(covenant) ? covenant->getResearchTarget() : nullptr;
         if (!technology || !covenant->takeTechItem(technology))
             return true;
-        news(covenant, makeLocKey(key, "%s %s", covenantName(*g, covenant).c_str(), technologyText(*technology).c_str()),
+        news(covenant, makeLocKey(key, "%s %s", covenantName(covenant).c_str(), technologyText(*technology).c_str()),
              NewsChange);
         return true;
     }
@@ -231,7 +229,7 @@ bool Quest::generateCovenantEventContent(bool restoring, const Quest* parent, En
         }
         if (!itemName.empty())
             between(thief, buyer,
-                    makeLocKey(key, "%s %s %s %s", covenantName(*g, thief).c_str(), covenantName(*g, buyer).c_str(),
+                    makeLocKey(key, "%s %s %s %s", covenantName(thief).c_str(), covenantName(buyer).c_str(),
                                itemName.c_str(), getStakeText().c_str()));
         return true;
     }
@@ -253,7 +251,7 @@ bool Quest::generateCovenantEventContent(bool restoring, const Quest* parent, En
         covenant->influence.addCapped(InfluenceTally::World, gain ? amount : -amount);
         g->sendCovenantMessage(primaryCovenant, NewsKind,
                                makeLocKey(gain ? "QuestAnnounceInfluenceGain" : "QuestAnnounceInfluenceLoss", "%s %s",
-                                          covenantName(*g, covenant).c_str(), formatIntWithSeparators(amount).c_str()),
+                                          covenantName(covenant).c_str(), formatIntWithSeparators(amount).c_str()),
                                0);
         return true;
     }
@@ -267,10 +265,10 @@ bool Quest::generateCovenantEventContent(bool restoring, const Quest* parent, En
         const int32_t place = g_randomSystem->randomInt(4, 0);
         if (!covenant->guardAt(place))
             return true;
-        const std::string plain = covenantName(*g, covenant);
+        const std::string plain = covenantName(covenant);
         const bool endsInS = !plain.empty() && (plain.back() == 's' || plain.back() == 'S');
         g->sendCovenantMessage(primaryCovenant, NewsKind,
-                               makeLocKey("QuestAnnounceGuardBreaksFree", "%s%s", coloredCovenantName(covenant).c_str(),
+                               makeLocKey("QuestAnnounceGuardBreaksFree", "%s%s", coloredCovenantNameInLine(covenant).c_str(),
                                           endsInS ? "'" : "'s"),
                                0);
         covenant->releaseGuard(place);
@@ -323,7 +321,7 @@ bool Quest::generateCovenantEventContent(bool restoring, const Quest* parent, En
         {
             const Entity* now = primaryEntity.getAs<Entity>();
             between(now ? now->getCovenant() : nullptr, nullptr,
-                    makeLocKey(key, "%s %d %s", covenantName(*g, covenant).c_str(), done, pluralEnding(done).c_str()));
+                    makeLocKey(key, "%s %d %s", covenantName(covenant).c_str(), done, pluralEnding(done).c_str()));
         }
         return false;
     }
@@ -374,7 +372,7 @@ void Quest::changePopulation(const Quest* parent, Entity* entity)
     const std::string key = getAnnounceTextKey(parent);
     if (!key.empty())
         g->sendCovenantMessage(covenant, NewsKind,
-                               makeLocKey(key, "%s %.1f %.1f%%", g->getDisplayName(planet, true, false).c_str(),
+                               makeLocKey(key, "%s %.1f %.1f%%", g->getDisplayNameInLine(planet, true).c_str(),
                                           static_cast<double>(std::fabs(c)),
                                           static_cast<double>(percent)),
                                NewsChange);
@@ -415,7 +413,7 @@ bool Quest::changePlanetEnhancement()
     const std::string key = getAnnounceTextKey(nullptr);
     if (!key.empty())
         g->sendCovenantMessage(planet->getCovenant(), NewsKind,
-                               makeLocKey(key, "%s %s %s", g->getDisplayName(planet, true, false).c_str(),
+                               makeLocKey(key, "%s %s %s", g->getDisplayNameInLine(planet, true).c_str(),
                                           displayName(from[chosen]).c_str(), displayName(to[chosen]).c_str()),
                                NewsChange);
     return false;

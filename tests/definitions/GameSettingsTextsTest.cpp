@@ -1,5 +1,6 @@
 #include "definitions/GameSettingsTexts.h"
 
+#include "core/PeerText.h"
 #include "definitions/GameSettings.h"
 #include "definitions/SettingsEnumerations.h"
 #include "model/CovenantBase.h"
@@ -111,5 +112,27 @@ Tolv { Type Covenant Name "$$TolvName$$" Color Gold }
     CovenantBase nameless;
     EXPECT_EQ(coloredCovenantName(&nameless), "^c000^c145") << "no definition: colour 0";
     EXPECT_EQ(coloredCovenantShortName(nullptr), "");
+}
+
+// In a line's argument a name the covenant was given shows as written inside its colour, while a
+// covenant without one keeps its definition's token.
+TEST_F(GameSettingsTextsTest, ACovenantsOwnNameIsEscapedInsideItsColourInALine)
+{
+    load(R"(
+Tolv { Type Covenant Name "$$TolvName$$" Color Gold }
+)");
+    makeSettings().buildCovenantDefinitionRegistry();
+    CovenantBase covenant;
+    covenant.setDefinitionByName("Tolv");
+    EXPECT_EQ(coloredCovenantNameInLine(&covenant), "^c061$$TolvName$$^c145");
+    covenant.name = "Envoys";
+    EXPECT_EQ(coloredCovenantNameInLine(&covenant), "^c061Envoys^c145");
+    covenant.name = "Red^c003 \"$$Fleet$$~<";
+    const std::string line = coloredCovenantNameInLine(&covenant);
+    EXPECT_EQ(line, "^c061" + escapePeerText(covenant.name) + "^c145");
+    EXPECT_EQ(line.find("^c003"), std::string::npos);
+    EXPECT_EQ(line.find("$$Fleet"), std::string::npos);
+    EXPECT_EQ(line.find(" \""), std::string::npos) << "the quote is escaped";
+    EXPECT_EQ(coloredCovenantNameInLine(nullptr), "");
 }
 }

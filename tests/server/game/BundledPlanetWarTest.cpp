@@ -1,7 +1,8 @@
 // The bundled sector at war and at home: a covenant's ship at war with a planet's owner may strike
 // that planet and takes it for its enemy, while a planet nobody owns and a star stay out of every
-// fight; and the home system's blocks bring no wild ships near the town, while quests may still
-// choose the home system.
+// fight; the home system's blocks bring no wild ships near the town, while quests may still
+// choose the home system; and a boss quest that a new world makes and drops again takes its boss
+// with it.
 #include "definitions/GameSettings.h"
 #include "model/CovenantBase.h"
 #include "server/behaviors/SpawnSystem.h"
@@ -9,13 +10,16 @@
 #include "server/creatures/Actor.h"
 #include "server/game/Game.h"
 #include "server/player/Player.h"
+#include "server/quests/Quest.h"
 #include "tests/support/AppHarness.h"
 #include "tests/support/BundledPlayer.h"
+#include "tests/support/TestPaths.h"
 #include "world/Level.h"
 #include "world/World.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 namespace
@@ -40,6 +44,24 @@ int32_t wildShipsAtHome()
             !actor->isPlanet() && !actor->isStar() && !dynamic_cast<const Player*>(actor))
             ++wild;
     return wild;
+}
+
+// The living bosses of no covenant that no quest of the Game holds as its monster.
+int32_t bossesWithoutQuest()
+{
+    int32_t lost = 0;
+    for (int32_t number = 0; number < Game::EntityTableSize; ++number)
+    {
+        const auto* actor = dynamic_cast<const Actor*>(g_game->getEntity(number));
+        if (!actor || !actor->isAlive() || actor->getCovenant() || actor->rarity != MonsterRarity::Boss)
+            continue;
+        bool held = false;
+        for (int32_t id = 0; id < g_game->getQuestListSize() && !held; ++id)
+            if (const Quest* quest = g_game->getQuest(id))
+                held = quest->getSecondaryEntity() == actor;
+        lost += held ? 0 : 1;
+    }
+    return lost;
 }
 
 // Every block of the home system filled once more, as the Game fills a block a player comes near.
@@ -122,6 +144,42 @@ TEST(BundledPlanetWarTest, TheHomeSystemsBlocksBringNoWildShipsYetQuestsMayChoos
     g_spawnSystem->minSpawnDistFromGates = gates;
     g_spawnSystem->minSpawnDistFromPlanets = planets;
     g_gameSettings->safeZoneDistance = safeZone;
+    g_game->reset();
+    app.quit();
+    for (const std::string& line : app.problemLines())
+        ADD_FAILURE() << line;
+}
+
+// A new world gives each computer covenant a quest of its own, making and dropping quests of the
+// others on the way. A dropped boss quest took no boss along, so two pirate bosses of no quest
+// stood in the home system from the first tick and emptied the town within minutes; now the
+// dropped quest's boss fades out with it.
+TEST(BundledPlanetWarTest, BossQuestsDroppedWhenTheWorldBeginsLeaveNoBossBehind)
+{
+    testing_support::AppHarness app;
+    namespace fs = std::filesystem;
+    const fs::path from = fs::path(testing_support::sourceDir()) / "Expansions";
+    for (const auto& entry : fs::recursive_directory_iterator(from))
+    {
+        const fs::path target = fs::path(app.baseDir()) / "Expansions" / fs::relative(entry.path(), from);
+        if (entry.is_directory())
+            fs::create_directories(target);
+        else
+            fs::create_symlink(entry.path(), target);
+    }
+    ASSERT_TRUE(app.start());
+    testing_support::startBundledAdventure(20261214u);
+    ASSERT_NE(testing_support::joinBundledPlayer(), nullptr);
+
+    // Ten seconds: the initial quests are made, and a boss let go fades out in five.
+    for (int32_t step = 0; step < 20; ++step)
+    {
+        g_game->update(0.5f);
+        testing_support::buildLevelsOnceRead();
+    }
+    EXPECT_EQ(bossesWithoutQuest(), 0);
+    EXPECT_EQ(wildShipsAtHome(), 0);
+
     g_game->reset();
     app.quit();
     for (const std::string& line : app.problemLines())

@@ -15,6 +15,7 @@
 // player stays in the town, whose system is then built, so the townsfolk walk to their pastimes.
 // Each game hour also prints every computer covenant's planets (minerals, food, followers by
 // mission, stations) against the price of a station; TE_LIFE_PLANET_MINUTES prints them more often.
+#include "core/DatabaseEntry.h"
 #include "core/RandomSystem.h"
 #include "definitions/Activity.h"
 #include "definitions/CovenantDefinition.h"
@@ -26,6 +27,7 @@
 #include "server/creatures/Actor.h"
 #include "server/game/Game.h"
 #include "server/player/Player.h"
+#include "server/quests/Quest.h"
 #include "world/Level.h"
 #include "world/World.h"
 #include "tests/support/AppHarness.h"
@@ -60,7 +62,9 @@ struct Tally
     int32_t diplomacyLines = 0;    // lines of a computer covenant's own to the player's covenant
     int32_t adventures = 0;        // adventures set out on
     int32_t weddings = 0;          // weddings announced
-    int32_t thefts = 0;            // pickpocketing started
+    int32_t thefts = 0;            // thefts carried out: a purse taken (evidence left) or caught
+    int32_t caught = 0;            // of those, thieves caught in the act (a crime announced)
+    std::set<int32_t> evidence;    // the quest ids of the thefts' evidence quests now in the Game
     float activeTownsfolkSeconds = 0.0f; // ordinary townsfolk awake (active), summed
     std::map<std::string, int32_t> lines;
 };
@@ -497,9 +501,9 @@ TEST(BundledWorldLifeTest, TenGameHoursWithOnePlayer)
             std::printf("game hour %d: %d entities, %.0f s so far\n", hour, entities, wall.count());
             printActivity(("  by game hour " + std::to_string(hour)).c_str(), colonised, delivered);
             std::printf("  by game hour %d: discovered %zu destroyed %zu diplomacy %d adventures %d married %d "
-                        "thefts %d\n",
+                        "thefts %d (caught %d)\n",
                         hour, tally.discovered.size(), tally.destroyed.size(), tally.diplomacyLines, tally.adventures,
-                        tally.weddings, tally.thefts);
+                        tally.weddings, tally.thefts, tally.caught);
             printTownAndCrews();
         }
         // With TE_LIFE_PLANET_MINUTES the covenants' planets are printed that often as well.
@@ -555,6 +559,11 @@ TEST(BundledWorldLifeTest, TenGameHoursWithOnePlayer)
                 ++tally.diplomacyLines;
             if (line.find("\"$$NpcMarriage") != std::string::npos)
                 ++tally.weddings;
+            if (line.find("\"$$CrimeTheft") != std::string::npos)
+            {
+                ++tally.thefts;
+                ++tally.caught;
+            }
             const size_t key = line.find("$$");
             if (key != std::string::npos)
                 ++tally.lines[line.substr(key, line.find("$$", key + 2) - key + 2)];
@@ -574,15 +583,22 @@ TEST(BundledWorldLifeTest, TenGameHoursWithOnePlayer)
             const auto* pastime = npc ? dynamic_cast<const BehaviorActivity*>(npc->currentBehavior) : nullptr;
             const Activity* now = pastime && !pastime->finished ? pastime->activity : nullptr;
             if (now && running[npc] != now)
-            {
                 ++tally.lines["start " + now->getEntryName()];
-                if (now->Steal)
-                    ++tally.thefts;
-            }
             if (npc)
                 running[npc] = now;
             if (npc && npc->getNpcType() == NpcType::Normal && npc->active)
                 tally.activeTownsfolkSeconds += BundledWorldLifeStep;
+        }
+        // A theft carried out leaves its evidence quest, or its thief is caught in the act and the
+        // crime announced (the player, who never finds the evidence, reports none).
+        for (int32_t id = 0; id < g_game->getQuestListSize(); ++id)
+        {
+            const Quest* quest = g_game->getQuest(id);
+            const DatabaseEntry* entry = quest ? quest->getDefinitionEntry() : nullptr;
+            if (!entry || entry->name() != "QuestEvidenceTheft")
+                tally.evidence.erase(id);
+            else if (tally.evidence.insert(id).second)
+                ++tally.thefts;
         }
         // A ship fades out for five seconds once it delivered.
         if (step % 4 == 0)
@@ -660,9 +676,9 @@ TEST(BundledWorldLifeTest, TenGameHoursWithOnePlayer)
                 all.offersSent[TradeOffer::Gift], all.offersCarriedOut[TradeOffer::Gift], all.raids, all.spyOperations,
                 all.launches, all.researched);
     std::printf("met %zu visited %zu\n", greeted.size(), visited);
-    std::printf("discovered %zu destroyed %zu diplomacy %d adventures %d married %d thefts %d\n",
+    std::printf("discovered %zu destroyed %zu diplomacy %d adventures %d married %d thefts %d (caught %d)\n",
                 tally.discovered.size(), tally.destroyed.size(), tally.diplomacyLines, tally.adventures,
-                tally.weddings, tally.thefts);
+                tally.weddings, tally.thefts, tally.caught);
     for (const auto& [key, count] : tally.lines)
         std::printf("  %s %d\n", key.c_str(), count);
     // Townsfolk think of pastimes only while awake.

@@ -1,8 +1,10 @@
 // Where a new player starts, discovered planets and technologies, a great monster's attack on a
 // planet, a covenant solving a needed item, and the questions about the quests: which quest states
 // count, the quests that fail with a lost item or starbase, and enemies in sight behind a wall.
+#include "core/PeerText.h"
 #include "core/RandomSystem.h"
 #include "definitions/MonsterArchetype.h"
+#include "definitions/GameSettingsTexts.h"
 #include "definitions/MonsterType.h"
 #include "definitions/QuestDefinition.h"
 #include "definitions/SettingsEnumerations.h"
@@ -309,6 +311,37 @@ TEST_F(PlanetQueriesTest, OnlyMonstersAboveVeryRareAttackingAKnownCovenantsPlane
     game->announceMonsterAttackingPlanet(wild, monster);
     game->announceMonsterAttackingPlanet(planet, nullptr);
     EXPECT_EQ(countLines("XMonsterAttackingPlanetYInZ"), expected) << "no covenant, no monster";
+}
+
+// The names in that news are escaped one by one, so a monster, planet or covenant name holding
+// quotes, tokens or codes stays one argument shown as written; a monster's name from its type in
+// the data (a token too) and the covenant's colour codes stay as they are.
+TEST_F(PlanetQueriesTest, NamesInTheMonsterAttackNewsShowAsWritten)
+{
+    rules.levelNames[1] = "Orion";
+    KnowingCovenant* race = addRace();
+    own->setTreaty(race->covenantIndex, CovenantTreaty::Peace);
+    race->setTreaty(own->covenantIndex, CovenantTreaty::Peace);
+    GamePlanetQueriesPlanet* planet = planetOf(race);
+    planet->name = "Vesta~<x@@";
+    MonsterType type;
+    type.displayName = "$$MonsterTornado$$";
+    auto* monster = spawn<Actor>(1, 25.0f, 25.0f);
+    monster->monsterType = &type;
+    monster->rarity = MonsterRarity::Boss;
+    monster->name = "Gren\"del^c003$$Boss$$";
+    game->announceMonsterAttackingPlanet(planet, monster);
+    EXPECT_EQ(countLines("msg 3 \"$$XMonsterAttackingPlanetYInZ~<" + escapePeerText(monster->name) + "@@" +
+                         escapePeerText(planet->name) + "@@Orion@@>~$$\""),
+              1);
+
+    // A monster of the data keeps its type's name; its covenant's own name is escaped in colour.
+    monster->name = type.displayName;
+    monster->covenantIndex = race->covenantIndex;
+    race->name = "Raiders^c003";
+    game->announceMonsterAttackingPlanet(planet, monster);
+    EXPECT_EQ(countLines("~<$$MonsterTornado$$ (" + coloredCovenantNameInLine(race) + ")@@"), 1);
+    EXPECT_EQ(coloredCovenantNameInLine(race).find("^c003"), std::string::npos);
 }
 
 // Each query over one quest of its type about the planet, in each state the quest can be in.
