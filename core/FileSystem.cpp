@@ -8,6 +8,8 @@
 #include "core/StringUtil.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -18,6 +20,8 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <mutex>
+#include <set>
 #include <system_error>
 
 FileSystem* g_fileSystem = nullptr;
@@ -46,15 +50,6 @@ std::string slashes(std::string path)
 std::string joinPath(const std::string& dir, const std::string& sub)
 {
     return sub.empty() ? dir : dir + "/" + sub;
-}
-
-// Puts a written file's bytes on the disk. A file system that cannot sync (it answers EINVAL or
-// ENOTSUP) counts as synced; any other failure is a failed write.
-bool syncFile(std::FILE* file)
-{
-    if (std::fflush(file) != 0)
-        return false;
-    return ::fsync(fileno(file)) == 0 || errno == EINVAL || errno == ENOTSUP;
 }
 
 // Makes the folder's entries (a new or renamed file) durable where the file system allows it.
@@ -638,66 +633,12 @@ bool FileSystem::writeTextFile(int kind, const std::string& name, std::string_vi
 
 bool FileSystem::saveFileSafely(const std::string& name, std::string_view bytes)
 {
-    const std::string temporary = name + ".tmp";
-    const std::string backup = name + ".bak";
-    auto stopsBefore = [this](SafeSaveStep step) { return saveInterruption_ && saveInterruption_(step); };
+    return replaceIn(DirUser, name, bytes, {true, false, saveInterruption_});
+}
 
-    FileHandle* handle = openFile(temporary, FileWrite, false, DirUser, true);
-    if (!handle)
-        return false;
-    if (stopsBefore(SafeSaveStep::WriteTemporary))
-    {
-        writeBytes(bytes.substr(0, bytes.size() / 2), handle);
-        closeFile(handle);
-        return false;
-    }
-    bool written = writeBytes(bytes, handle);
-    if (stopsBefore(SafeSaveStep::SyncTemporary))
-    {
-        closeFile(handle);
-        return false;
-    }
-    // The new bytes must be on the disk before any rename makes them the file: otherwise a power
-    // cut could leave a renamed but empty file.
-    written = written && syncFile(handle->file);
-    const bool closed = closeFile(handle);
-    if (!written || !closed)
-    {
-        deleteFile(temporary);
-        return false;
-    }
-    const std::string folder = directoryOf(findOnDisk(fullPath(temporary, DirUser)));
-    syncFolder(folder);
-
-    // While name exists it is the last good copy and an older backup may go; when it is missing,
-    // an earlier save was cut off between the renames and name.bak is the last good copy.
-    if (fileExists(DirUser, name))
-    {
-        if (stopsBefore(SafeSaveStep::DropOldBackup))
-            return false;
-        deleteFile(backup);
-        if (stopsBefore(SafeSaveStep::KeepBackup))
-            return false;
-        if (!renameFile(name, backup))
-        {
-            deleteFile(temporary);
-            return false;
-        }
-    }
-    if (stopsBefore(SafeSaveStep::Replace))
-        return false;
-    if (!renameFile(temporary, name))
-    {
-        deleteFile(temporary);
-        if (!fileExists(DirUser, name))
-            renameFile(backup, name);
-        return false;
-    }
-    syncFolder(folder);
-    if (stopsBefore(SafeSaveStep::DropBackup))
-        return true;
-    deleteFile(backup);
-    return true;
+bool FileSystem::saveOwnerOnlyFileSafely(const std::string& name, std::string_view bytes)
+{
+    return replaceIn(DirUser, name, bytes, {true, true, saveInterruption_});
 }
 
 bool FileSystem::readWholeFileOrBackup(const std::string& name, std::string& out, bool& fromBackup)
@@ -713,13 +654,19 @@ bool FileSystem::readWholeFileOrBackup(const std::string& name, std::string& out
 
 bool FileSystem::saveFileSafelyIn(int kind, const std::string& name, std::string_view bytes)
 {
+    return replaceIn(kind, name, bytes, {});
+}
+
+bool FileSystem::replaceIn(int kind, const std::string& name, std::string_view bytes,
+                           const ReplaceOptions& options)
+{
     if (!isSafeRelativePath(name) || getDirectory(kind).empty())
         return false;
     // The disk path of the name, as openFile finds it.
     std::string full = fullPath(name, kind);
     if (pathTranslator)
         full = pathTranslator(full);
-    if (!replaceDiskFile(findOnDisk(full), bytes))
+    if (!replaceDiskFile(findOnDisk(full), bytes, options))
         return false;
     bytesWritten_.fetch_add(static_cast<int32_t>(bytes.size()), std::memory_order_relaxed);
     return true;
@@ -944,62 +891,212 @@ std::FILE* openDiskFile(const std::string& path, const char* mode)
     return std::fopen(path.c_str(), mode);
 }
 
-// The temporary of one write of path, a name of this writer's own: two programs started together
-// from one folder (or two threads of one) may build the same cache at once, and a shared
-// temporary would take both their bytes in turn and tear the file that is renamed into place.
+// The temporaries of path: path.<process id>-<count>.tmp, a name of each writer's own. Two programs
+// started together from one folder (host and guest of one machine share their user folder) or two
+// threads of one may replace the same file at once, and a shared temporary would take both their
+// bytes in turn and tear the file that is renamed into place. A writer killed mid-write leaves its
+// temporary behind; the next writer of the path removes those whose process has ended.
 namespace
 {
-std::string writerTemporary(const std::string& path)
+std::atomic<uint32_t> temporaryWrites{0};
+
+// The counts of this process's temporaries being written now, so that a writer never removes
+// another thread's temporary, and one this process gave up (a stopped save) counts as left behind.
+std::mutex temporariesInFlightLock;
+std::set<uint32_t> temporariesInFlight;
+
+class WriterTemporary
 {
-    static std::atomic<uint32_t> writes{0};
-    return path + "." + std::to_string(static_cast<long>(::getpid())) + "-" +
-           std::to_string(writes.fetch_add(1, std::memory_order_relaxed)) + ".tmp";
+public:
+    explicit WriterTemporary(const std::string& path)
+        : count_(temporaryWrites.fetch_add(1, std::memory_order_relaxed)),
+          path_(path + "." + std::to_string(static_cast<long>(::getpid())) + "-" + std::to_string(count_) +
+                ".tmp")
+    {
+        const std::lock_guard<std::mutex> guard(temporariesInFlightLock);
+        temporariesInFlight.insert(count_);
+    }
+    ~WriterTemporary()
+    {
+        const std::lock_guard<std::mutex> guard(temporariesInFlightLock);
+        temporariesInFlight.erase(count_);
+    }
+    WriterTemporary(const WriterTemporary&) = delete;
+    WriterTemporary& operator=(const WriterTemporary&) = delete;
+
+    const std::string& path() const { return path_; }
+
+private:
+    uint32_t count_;
+    std::string path_;
+};
+
+// A run of decimal digits as a number; false for an empty run, other characters or overflow.
+bool parseDigits(std::string_view text, uint64_t limit, uint64_t& value)
+{
+    if (text.empty() || text.size() > 10)
+        return false;
+    value = 0;
+    for (char c : text)
+    {
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + static_cast<uint64_t>(c - '0');
+    }
+    return value <= limit;
+}
+
+// Whether a temporary of the file named base (the name alone) was left behind: the shared
+// base.tmp of earlier versions, which no writer makes any more, or base.<pid>-<count>.tmp of a
+// process that no longer exists, or of this one when none of its writes is writing it.
+bool isLeftTemporary(std::string_view entry, std::string_view base)
+{
+    constexpr std::string_view suffix = ".tmp";
+    if (entry.size() < base.size() + suffix.size() || entry.substr(0, base.size()) != base ||
+        entry.substr(entry.size() - suffix.size()) != suffix)
+        return false;
+    std::string_view middle = entry.substr(base.size(), entry.size() - base.size() - suffix.size());
+    if (middle.empty())
+        return true;
+    if (middle[0] != '.')
+        return false;
+    middle.remove_prefix(1);
+    const size_t dash = middle.find('-');
+    uint64_t pid = 0;
+    uint64_t count = 0;
+    if (dash == std::string_view::npos || !parseDigits(middle.substr(0, dash), 0x7fffffff, pid) ||
+        pid == 0 || !parseDigits(middle.substr(dash + 1), 0xffffffff, count))
+        return false;
+    if (static_cast<pid_t>(pid) == ::getpid())
+    {
+        const std::lock_guard<std::mutex> guard(temporariesInFlightLock);
+        return temporariesInFlight.count(static_cast<uint32_t>(count)) == 0;
+    }
+    // A process that exists, ours or another user's, may still be writing.
+    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+void removeLeftTemporaries(const std::string& path)
+{
+    const std::string folder = directoryOf(path);
+    const std::string base = stripDirectory(path);
+    std::error_code error;
+    const std::string listed = !folder.empty() ? folder : path.rfind('/', 0) == 0 ? "/" : ".";
+    std::filesystem::directory_iterator entries(listed, error);
+    if (error)
+        return;
+    std::vector<std::string> left;
+    for (auto it = entries; !error && it != std::filesystem::directory_iterator(); it.increment(error))
+    {
+        const std::string name = it->path().filename().string();
+        if (isLeftTemporary(name, base) && !it->is_directory(error))
+            left.push_back(it->path().string());
+    }
+    for (const std::string& temporary : left)
+        std::remove(temporary.c_str());
+}
+
+// A file other than a folder is at path.
+bool isFileOnDisk(const std::string& path)
+{
+    struct stat status{};
+    return ::stat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
+}
+
+bool writeWhole(int descriptor, std::string_view bytes)
+{
+    while (!bytes.empty())
+    {
+        const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes.remove_prefix(static_cast<size_t>(written));
+    }
+    return true;
 }
 }
 
-bool replaceDiskFile(const std::string& path, std::string_view bytes)
+bool replaceDiskFile(const std::string& path, std::string_view bytes, const ReplaceOptions& options)
 {
-    const std::string temporary = writerTemporary(path);
-    std::FILE* file = openDiskFile(temporary, "wb");
-    if (!file)
+    auto stopsBefore = [&options](SafeSaveStep step) { return options.stop && options.stop(step); };
+    removeLeftTemporaries(path);
+
+    const WriterTemporary writer(path);
+    const std::string& temporary = writer.path();
+    // A new file of this writer's own: never one that is there already, nor a link planted in its
+    // place. An owner-only file is so from its first byte on.
+    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    const mode_t mode = options.ownerOnly ? 0600 : 0666;
+    int descriptor = ::open(temporary.c_str(), flags, mode);
+    if (descriptor < 0 && errno == ENOENT)
     {
         makeDirectory(directoryOf(temporary), true);
-        file = openDiskFile(temporary, "wb");
+        descriptor = ::open(temporary.c_str(), flags, mode);
     }
-    if (!file)
+    if (descriptor < 0)
         return false;
-    const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const bool closed = std::fclose(file) == 0;
+    if (stopsBefore(SafeSaveStep::WriteTemporary))
+    {
+        writeWhole(descriptor, bytes.substr(0, bytes.size() / 2));
+        ::close(descriptor);
+        return false;
+    }
+    bool written = writeWhole(descriptor, bytes);
+    if (stopsBefore(SafeSaveStep::SyncTemporary))
+    {
+        ::close(descriptor);
+        return false;
+    }
+    // A durable file's new bytes must be on the disk before any rename makes them the file:
+    // otherwise a power cut could leave a renamed but empty file. A file system that cannot sync
+    // (it answers EINVAL or ENOTSUP) counts as synced.
+    if (written && options.durable)
+        written = ::fsync(descriptor) == 0 || errno == EINVAL || errno == ENOTSUP;
+    const bool closed = ::close(descriptor) == 0;
     if (!written || !closed)
     {
         std::remove(temporary.c_str());
         return false;
     }
+    const std::string folder = directoryOf(path);
+    if (options.durable)
+        syncFolder(folder);
 
+    // While path exists it is the last good copy and an older backup may go; when it is missing,
+    // an earlier replace was cut off between the renames and path.bak is the last good copy.
     const std::string backup = path + ".bak";
-    std::error_code error;
-    bool hadOld = std::filesystem::exists(path, error);
-    std::remove(backup.c_str());
-    if (hadOld && std::rename(path.c_str(), backup.c_str()) != 0)
+    if (isFileOnDisk(path))
     {
-        // Another writer of the same file moved the old one aside a moment ago: no old file is
-        // left here to keep, and this writer's whole file takes the name.
-        if (errno != ENOENT)
+        if (stopsBefore(SafeSaveStep::DropOldBackup))
+            return false;
+        std::remove(backup.c_str());
+        if (stopsBefore(SafeSaveStep::KeepBackup))
+            return false;
+        // Another writer of the same file may have moved the old one aside a moment ago: no old
+        // file is left here to keep, and this writer's whole file takes the name.
+        if (std::rename(path.c_str(), backup.c_str()) != 0 && errno != ENOENT)
         {
             std::remove(temporary.c_str());
             return false;
         }
-        hadOld = false;
     }
-    if (std::rename(temporary.c_str(), path.c_str()) == 0)
+    if (stopsBefore(SafeSaveStep::Replace))
+        return false;
+    if (std::rename(temporary.c_str(), path.c_str()) != 0)
     {
-        std::remove(backup.c_str());
-        return true;
+        std::remove(temporary.c_str());
+        if (!isFileOnDisk(path))
+            std::rename(backup.c_str(), path.c_str());
+        return false;
     }
-    std::remove(temporary.c_str());
-    if (hadOld)
-        std::rename(backup.c_str(), path.c_str());
-    return false;
+    if (options.durable)
+        syncFolder(folder);
+    if (stopsBefore(SafeSaveStep::DropBackup))
+        return true;
+    std::remove(backup.c_str());
+    return true;
 }
 
 bool getDiskFileTime(const std::string& path, FileTime& time)

@@ -19,6 +19,7 @@
 
 class BitStream;
 class CriticalSection;
+struct ReplaceOptions;
 
 // The number every operation takes to choose a directory.
 enum DirectoryKind
@@ -46,11 +47,11 @@ enum FileMode
 // The steps of the safe replace, in their order; a test may stop a save before one of them.
 enum class SafeSaveStep
 {
-    WriteTemporary, // name.tmp gets the bytes (stopped here, it holds half of them)
-    SyncTemporary,  // name.tmp and the folder reach the disk
+    WriteTemporary, // the writer's temporary gets the bytes (stopped here, it holds half of them)
+    SyncTemporary,  // the temporary and the folder reach the disk
     DropOldBackup,  // an older name.bak goes, while name itself is the good copy
     KeepBackup,     // name becomes name.bak
-    Replace,        // name.tmp becomes name
+    Replace,        // the temporary becomes name
     DropBackup      // name.bak goes, once the folder holds the new name
 };
 
@@ -135,11 +136,14 @@ public:
     bool writeString(FileHandle* handle, std::string_view text);
     bool writeBytes(std::string_view bytes, FileHandle* handle);
     bool writeTextFile(int kind, const std::string& name, std::string_view text);
-    // Replaces name through name.tmp, keeping the old file as name.bak until the new one is in
-    // place. name.tmp reaches the disk before any rename, and the last good copy (name, or
-    // name.bak when an earlier save was cut off between the renames) is never deleted before the
-    // new one is in place. False when a step failed; name or name.bak then holds the last copy.
+    // Replaces name through a temporary of this writer's own (replaceDiskFile), keeping the old
+    // file as name.bak until the new one is in place. The temporary reaches the disk before any
+    // rename, and the last good copy (name, or name.bak when an earlier save was cut off between
+    // the renames) is never deleted before the new one is in place. False when a step failed;
+    // name or name.bak then holds the last copy.
     bool saveFileSafely(const std::string& name, std::string_view bytes);
+    // The same for a file that may hold secrets: readable by its owner alone from its first byte.
+    bool saveOwnerOnlyFileSafely(const std::string& name, std::string_view bytes);
     // The same safe replace inside the directory of any kind (the level editor saves area files
     // among the assets); false for an unsafe path or a kind without a directory.
     bool saveFileSafelyIn(int kind, const std::string& name, std::string_view bytes);
@@ -216,6 +220,9 @@ private:
     FileHandle* openFileLocked(const std::string& path, int mode, bool text, int kind,
                                bool privateReader);
     bool readMember(FileHandle* handle, int32_t count, void* buffer);
+    // The safe replace of name in the kind's directory, counted in the bytes written.
+    bool replaceIn(int kind, const std::string& name, std::string_view bytes,
+                   const ReplaceOptions& options);
     // The file's bytes in pieces, so that a member claiming a huge size costs only what it holds.
     bool readAll(FileHandle* handle, std::string& out);
     void addArchive(const std::string& path);
@@ -256,12 +263,22 @@ bool toParentDirectory(std::string& path);
 // A file by its literal path, without directories, archives or statistics.
 bool readDiskFile(const std::string& path, std::string& out);
 std::FILE* openDiskFile(const std::string& path, const char* mode);
+// How replaceDiskFile treats its file. Caches that are rebuilt when bad need nothing more; saves
+// and settings must survive a power cut.
+struct ReplaceOptions
+{
+    bool durable = false;   // the new bytes and the folder's entries are synced to the disk
+    bool ownerOnly = false; // the new file is readable by its owner alone
+    FileSystem::SaveInterruption stop = nullptr; // a test's stand-in kill
+};
 // Replaces the file at path with bytes: a temporary of this writer's own first (path.<process
 // id>-<count>.tmp), the old file kept as path.bak until the new one has taken its name, so that a
 // kill at any moment leaves a whole file behind (the old, the new, or the old as path.bak), and
 // two programs writing the same file at once each rename a whole file of their own into place.
-// False when a step failed; the old file then stays.
-bool replaceDiskFile(const std::string& path, std::string_view bytes);
+// Temporaries of path that a killed writer left behind (its process has ended) go first, and so
+// does the shared path.tmp of earlier versions; a live writer's never. False when a step failed;
+// the old file then stays.
+bool replaceDiskFile(const std::string& path, std::string_view bytes, const ReplaceOptions& options = {});
 bool getDiskFileTime(const std::string& path, FileTime& time);
 bool isLaterTime(const FileTime& a, const FileTime& b);
 

@@ -3,9 +3,7 @@
 #include "core/FileSystem.h"
 #include "core/Log.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 bool savePrivateFile(const std::string& name, std::string_view bytes)
 {
@@ -18,17 +16,7 @@ bool savePrivateFile(const std::string& name, std::string_view bytes)
         logPrint(LogWarning, "%s is read-only: not written\n", name.c_str());
         return false;
     }
-    // The safe replace writes name.tmp and renames it into place; a file that exists keeps its
-    // permissions when it is opened for writing, so making the temporary owner-only first means
-    // the secret bytes are never readable by others, not even for a moment.
-    const std::string temporary = g_fileSystem->fullPath(name + ".tmp", DirUser);
-    makeDirectory(directoryOf(temporary), true);
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    const bool privateMode = ::fchmod(fd, 0600) == 0;
-    ::close(fd);
-    if (!privateMode)
-        return false;
-    return g_fileSystem->saveFileSafely(name, bytes);
+    // The temporary the new bytes go to is made owner-only, so the secret bytes are never
+    // readable by others, not even for a moment.
+    return g_fileSystem->saveOwnerOnlyFileSafely(name, bytes);
 }

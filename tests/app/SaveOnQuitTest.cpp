@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,6 +57,23 @@ std::vector<uint8_t> currentSave()
 std::vector<uint8_t> saveOnQuitBytesOf(const std::string& text)
 {
     return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+// The temporaries of a user file that its writers left: name.<process>-<count>.tmp.
+std::vector<std::string> saveOnQuitTemporariesOf(const testing_support::AppHarness& app, const std::string& name)
+{
+    const std::filesystem::path path(app.userDir() + "/" + name);
+    const std::string base = path.filename().string() + ".";
+    std::vector<std::string> found;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(path.parent_path(), error))
+    {
+        const std::string entryName = entry.path().filename().string();
+        if (entryName.size() > base.size() + 4 && entryName.compare(0, base.size(), base) == 0 &&
+            entryName.compare(entryName.size() - 4, 4, ".tmp") == 0)
+            found.push_back(path.parent_path().filename().string() + "/" + entryName);
+    }
+    return found;
 }
 
 // Stands in a kill after the new file is written, before it replaces the old one.
@@ -105,7 +123,7 @@ std::string saveNewWorld(std::string* map = nullptr)
     if (map)
         *map = app.readUserFile(MapFile);
     EXPECT_FALSE(app.userFileExists("chars/Ada.wld.bak")) << "dropped once the new file is in place";
-    EXPECT_FALSE(app.userFileExists("chars/Ada.wld.tmp"));
+    EXPECT_EQ(saveOnQuitTemporariesOf(app, "chars/Ada.wld"), std::vector<std::string>());
     expectNoProblems(app);
     return app.userFileExists(WorldFile) ? app.readUserFile(WorldFile) : "";
 }
@@ -143,7 +161,9 @@ TEST(SaveOnQuitTest, ANewGameIsSavedOnQuitAndResumedForTheLoadedCharacter)
     EXPECT_FALSE(app.userFileExists(WorldFile));
     ASSERT_TRUE(app.userFileExists("chars/Ada.wld.bak"));
     EXPECT_TRUE(app.readUserFile("chars/Ada.wld.bak") == saved);
-    EXPECT_TRUE(saveOnQuitBytesOf(app.readUserFile("chars/Ada.wld.tmp")) == atQuit) << "the new file was complete";
+    const std::vector<std::string> temporaries = saveOnQuitTemporariesOf(app, "chars/Ada.wld");
+    ASSERT_EQ(temporaries.size(), 1u);
+    EXPECT_TRUE(saveOnQuitBytesOf(app.readUserFile(temporaries[0])) == atQuit) << "the new file was complete";
     // The map and the covenant's files, saved first, were stopped as well.
     expectNoProblems(app, {"Failed to save the world chars/Ada.wld", "chars/Ada.map not saved correctly",
                            "chars/global.cov not saved correctly", "chars/Ada.his not saved correctly",
@@ -178,7 +198,7 @@ TEST(SaveOnQuitTest, AWorldWithoutALocalPlayerIsNotSaved)
     ASSERT_TRUE(g_game->worldCreated);
     app.quit();
     EXPECT_FALSE(app.userFileExists(WorldFile));
-    EXPECT_FALSE(app.userFileExists("chars/Ada.wld.tmp"));
+    EXPECT_EQ(saveOnQuitTemporariesOf(app, "chars/Ada.wld"), std::vector<std::string>());
     expectNoProblems(app);
 }
 

@@ -130,20 +130,6 @@ TEST_F(FileSystemTest, RefusesPathsThatLeaveTheirDirectory)
         EXPECT_TRUE(FileSystem::isSafeRelativePath(path)) << path;
 }
 
-TEST_F(FileSystemTest, SaveFileSafelyReplacesWholeFiles)
-{
-    EXPECT_TRUE(files.saveFileSafely("profile.dat", "first"));
-    EXPECT_TRUE(files.saveFileSafely("profile.dat", "second version"));
-    EXPECT_EQ(root.read(userPath("profile.dat")), "second version");
-    EXPECT_FALSE(root.exists(userPath("profile.dat.tmp")));
-    EXPECT_FALSE(root.exists(userPath("profile.dat.bak")));
-
-    // The temporary cannot be written (a folder sits in its place): the old file stays.
-    std::filesystem::create_directories(root.path() + "/" + userPath("profile.dat.tmp"));
-    EXPECT_FALSE(files.saveFileSafely("profile.dat", "third"));
-    EXPECT_EQ(root.read(userPath("profile.dat")), "second version");
-}
-
 namespace
 {
 std::vector<std::string> filesIn(const std::string& folder)
@@ -181,6 +167,23 @@ private:
 };
 }
 
+TEST_F(FileSystemTest, SaveFileSafelyReplacesWholeFiles)
+{
+    EXPECT_TRUE(files.saveFileSafely("profile.dat", "first"));
+    EXPECT_TRUE(files.saveFileSafely("profile.dat", "second version"));
+    EXPECT_EQ(root.read(userPath("profile.dat")), "second version");
+    const std::string folder = root.path() + "/" + userPath("");
+    EXPECT_EQ(filesIn(folder), std::vector<std::string>{"profile.dat"});
+
+    // The temporary cannot be written whole: the old file stays, and nothing beside it.
+    {
+        const FileSizeLimit fullDisk(4);
+        EXPECT_FALSE(files.saveFileSafely("profile.dat", "third"));
+    }
+    EXPECT_EQ(root.read(userPath("profile.dat")), "second version");
+    EXPECT_EQ(filesIn(folder), std::vector<std::string>{"profile.dat"});
+}
+
 // Files the game builds among the assets (texture caches, area files) replace the old one through
 // a temporary too: a new folder is made, nothing but the file is left beside it, and a temporary
 // that cannot be written whole keeps the old file.
@@ -204,19 +207,15 @@ TEST_F(FileSystemTest, ReplaceDiskFileKeepsTheOldFileUntilTheNewIsWhole)
     EXPECT_FALSE(files.saveFileSafelyIn(DirAssets, "../made.ara", "0\n"));
 }
 
-// Two programs started together from one folder build the same texture cache at once. Each
-// writes a temporary of its own and renames a whole file into place: neither write fails, every
-// look at the cache meanwhile finds one writer's whole bytes, and nothing else is left beside it.
-TEST_F(FileSystemTest, TwoWritersOfOneCacheAtOnceNeverTearIt)
+namespace
 {
-    const std::string folder = root.path() + "/Game/Assets/Textures";
-    const std::string path = folder + "/shared.rtx";
-    const std::string copies[2] = {std::string(1 << 16, 'a') + "end of a", std::string(1 << 16, 'b') + "end of b"};
-    ASSERT_TRUE(replaceDiskFile(path, copies[0]));
-
-    // Forked writers share the count of writes they started with; only the process tells their
-    // temporaries apart. Both wait at the start until the other exists, so that their writes
-    // overlap.
+// Two forked writers each replace path with their own copy, count times, while this process
+// reads it. Returns what went wrong: a failed write, or a look that found neither copy whole.
+// Forked writers share the count of writes they started with; only the process tells their
+// temporaries apart. Both wait at the start until the other exists, so that their writes overlap.
+void expectTwoWritersNeverTear(const std::string& path, const std::string (&copies)[2], int count,
+                               bool (*write)(const std::string& path, const std::string& bytes))
+{
     int start[2];
     ASSERT_EQ(::pipe(start), 0);
     pid_t writers[2];
@@ -230,8 +229,8 @@ TEST_F(FileSystemTest, TwoWritersOfOneCacheAtOnceNeverTearIt)
             char go = 0;
             const bool started = ::read(start[0], &go, 1) == 0;
             int failed = started ? 0 : 1;
-            for (int i = 0; i < 1000; ++i)
-                failed += replaceDiskFile(path, copies[w]) ? 0 : 1;
+            for (int i = 0; i < count; ++i)
+                failed += write(path, copies[w]) ? 0 : 1;
             ::_exit(std::min(failed, 100));
         }
     }
@@ -264,9 +263,35 @@ TEST_F(FileSystemTest, TwoWritersOfOneCacheAtOnceNeverTearIt)
     EXPECT_EQ(failures[1], 0);
     EXPECT_GT(looks, 0);
     EXPECT_EQ(tornSizes, std::vector<size_t>());
-    const std::string last = root.read("Game/Assets/Textures/shared.rtx");
+    std::string last;
+    ASSERT_TRUE(readDiskFile(path, last));
     EXPECT_TRUE(last == copies[0] || last == copies[1]) << last.size() << " bytes";
-    EXPECT_EQ(filesIn(folder), std::vector<std::string>{"shared.rtx"});
+    EXPECT_EQ(filesIn(directoryOf(path)), std::vector<std::string>{stripDirectory(path)});
+}
+}
+
+// Two programs started together from one folder build the same texture cache at once. Each
+// writes a temporary of its own and renames a whole file into place: neither write fails, every
+// look at the cache meanwhile finds one writer's whole bytes, and nothing else is left beside it.
+TEST_F(FileSystemTest, TwoWritersOfOneCacheAtOnceNeverTearIt)
+{
+    const std::string path = root.path() + "/Game/Assets/Textures/shared.rtx";
+    const std::string copies[2] = {std::string(1 << 16, 'a') + "end of a", std::string(1 << 16, 'b') + "end of b"};
+    ASSERT_TRUE(replaceDiskFile(path, copies[0]));
+    expectTwoWritersNeverTear(path, copies, 1000,
+                              [](const std::string& file, const std::string& bytes) { return replaceDiskFile(file, bytes); });
+}
+
+// The host and the guest of one machine share their user folder and save user.cfg (and the like)
+// at once: the same holds for the safe save of the user folder, which keeps its backup as well.
+TEST_F(FileSystemTest, TwoGamesSavingOneUserFileAtOnceNeverTearIt)
+{
+    const std::string copies[2] = {std::string(1 << 15, 'h') + "host's settings", std::string(1 << 15, 'g') + "guest's"};
+    ASSERT_TRUE(files.saveFileSafely("user.cfg", copies[0]));
+    expectTwoWritersNeverTear(root.path() + "/" + userPath("user.cfg"), copies, 200,
+                              [](const std::string&, const std::string& bytes) {
+                                  return g_fileSystem->saveFileSafely("user.cfg", bytes);
+                              });
 }
 
 namespace
@@ -323,10 +348,93 @@ TEST_F(FileSystemTest, SaveStoppedAtAnyStepKeepsTheLastGoodCopy)
         ASSERT_TRUE(files.readWholeFileOrBackup("user.cfg", read, fromBackup)) << step;
         EXPECT_EQ(read, "newest") << step;
         EXPECT_FALSE(fromBackup) << step;
-        EXPECT_FALSE(root.exists(userPath("user.cfg.tmp"))) << step;
-        EXPECT_FALSE(root.exists(userPath("user.cfg.bak"))) << step;
+        // The temporaries of the stopped saves went with the next save.
+        EXPECT_EQ(filesIn(root.path() + "/" + userPath("")), std::vector<std::string>{"user.cfg"}) << step;
     }
     files.setSaveInterruption(nullptr);
+}
+
+namespace
+{
+bool killedAtSync = false;
+bool killBeforeSync(SafeSaveStep step)
+{
+    if (killedAtSync && step == SafeSaveStep::SyncTemporary)
+        ::kill(::getpid(), SIGKILL);
+    return false;
+}
+
+// A process that lives until its pipe closes: a writer that is still at work.
+class LiveProcess
+{
+public:
+    LiveProcess()
+    {
+        if (::pipe(pipe_) != 0)
+            return;
+        pid_ = ::fork();
+        if (pid_ == 0)
+        {
+            ::close(pipe_[1]);
+            char byte = 0;
+            while (::read(pipe_[0], &byte, 1) > 0)
+            {
+            }
+            ::_exit(0);
+        }
+        ::close(pipe_[0]);
+    }
+    ~LiveProcess()
+    {
+        ::close(pipe_[1]);
+        if (pid_ > 0)
+            ::waitpid(pid_, nullptr, 0);
+    }
+    pid_t pid() const { return pid_; }
+
+private:
+    int pipe_[2] = {-1, -1};
+    pid_t pid_ = -1;
+};
+}
+
+// A game killed while it writes its new user.cfg leaves its temporary behind; the next save of
+// user.cfg removes it, and the shared temporary of earlier versions, but never the temporary of a
+// writer that is still alive, nor another file's.
+TEST_F(FileSystemTest, AKilledWritersTemporaryGoesWithTheNextSave)
+{
+    ASSERT_TRUE(files.saveFileSafely("user.cfg", "old"));
+    const pid_t killed = ::fork();
+    ASSERT_GE(killed, 0);
+    if (killed == 0)
+    {
+        killedAtSync = true;
+        files.setSaveInterruption(&killBeforeSync);
+        files.saveFileSafely("user.cfg", "never whole");
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(killed, &status, 0), killed);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+
+    const std::string folder = root.path() + "/" + userPath("");
+    const std::string left = "user.cfg." + std::to_string(killed) + "-";
+    const std::vector<std::string> afterKill = filesIn(folder);
+    ASSERT_EQ(afterKill.size(), 2u);
+    EXPECT_EQ(afterKill[1].rfind(left, 0), 0u) << afterKill[1];
+    EXPECT_EQ(root.read(userPath("user.cfg")), "old");
+
+    const LiveProcess writing;
+    ASSERT_GT(writing.pid(), 0);
+    const std::string live = "user.cfg." + std::to_string(writing.pid()) + "-3.tmp";
+    const std::string otherFiles = "user.cfg.old." + std::to_string(killed) + "-0.tmp";
+    for (const std::string& name : {live, otherFiles, std::string("user.cfg.tmp"), std::string("user.cfg.x-1.tmp")})
+        root.write(userPath(name), "x");
+    ASSERT_TRUE(files.saveFileSafely("user.cfg", "new"));
+    EXPECT_EQ(root.read(userPath("user.cfg")), "new");
+    std::vector<std::string> expected = {"user.cfg", live, otherFiles, "user.cfg.x-1.tmp"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(filesIn(folder), expected);
 }
 
 // Kind 0 reads the expansion, then the per-user assets, then the assets; other kinds only
