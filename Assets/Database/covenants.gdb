@@ -480,7 +480,12 @@ CovenantDefaults
 	ComplainStatementChance			0.1
 	PraiseStatementChance			0.1
 	StatementMinRepeatTime			300
-	TooMuchMoneyMult			3
+	// Money beyond this many times its starting money becomes technology. The purse it leaves
+	// must hold a station's price (at three times a covenant of level 5 kept 42 gold, a station
+	// cost it 60, and its planets waited for ships they could never pay); at seven times it pays
+	// a level 5 escort too, and the first covenant to colonise took a planet a minute and
+	// overran the others within two hours
+	TooMuchMoneyMult			5
 	DesiredWarLeaderMult			1.5
 	DesiredWarWeakRaceMult			1.2
 	SharedDesiredWarGiftMult		0.5

@@ -553,6 +553,10 @@ ArchetypeOrbitalStation
 	Starbase			1
 	CanBeBoarded			1
 	StoreInWorldMap			1
+	// A station is a structure, not a hull: built at a ship's health it fell to the first raider
+	// passing its planet
+	HealthMult			4
+	BaseResistancePhysical		15
 	BehaviorStack			BehaviorStackStation
 	MinFireRange			0
 	MaxFireRange			40

@@ -301,8 +301,11 @@ void printPlanets()
             std::printf("    its planet turns ended by:");
             for (const int32_t count : computer->activity.turnsEndedBy)
                 std::printf(" %d", count);
-            std::printf("; money %d at war %d\n", computer->stats.get(CovenantStat::Money),
-                        computer->isAtWarWithAnyone() ? 1 : 0);
+            std::printf("; money %d at war %d level %d planets %d fleet %d technology %d target %s\n",
+                        computer->stats.get(CovenantStat::Money), computer->isAtWarWithAnyone() ? 1 : 0,
+                        computer->getLevel(), computer->countPlanets(), computer->fleetSize,
+                        computer->stats.get(CovenantStat::Technology),
+                        computer->researchTarget ? computer->researchTarget->name().c_str() : "-");
             std::vector<Actor*> owned;
             computer->collectPlanets(owned);
             for (const Actor* planet : owned)
