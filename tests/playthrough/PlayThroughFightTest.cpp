@@ -412,25 +412,50 @@ constexpr Region HudHull{12, 28, 120, 14};
 
 // The kits of the hold as a player uses them in the fight: the first place's stack (the new
 // captain's patch kits), bound to the quick-use bar's second place and used by its key, then the
-// kits the level-ups left beside it (repair kits, an overhaul kit, shield boosters), each used by a
-// right click on its place in the hold; a place emptied before takes the click without a use. The
-// kits that mend the hull share one timer: a kit is used only once the last one's time has run.
+// repair kits the level-ups left in the hold (their icon is the patch kit's; where they lie
+// differs from run to run), each used by a right click on its place; a place emptied before takes
+// the click without a use. The kits that mend the hull share one timer: a kit is used only once
+// the last one's time has run.
 struct HullWatch
 {
     Picture whole;          // the status bar while the hull is sound: the blink is told from it
     bool bound = false;     // the patch kits answer the quick-use bar's key "2"
     int kitsUsed = 0;
     std::chrono::steady_clock::time_point lastKit{};
+    std::chrono::seconds timer{0}; // the last kit's reuse time
     int lowSeen = 0;        // how often the hull was seen low
+    std::vector<int> kitPlaces; // the hold's places that show the patch kit's icon, besides the first
 };
 constexpr int FightStackKits = 2;
-constexpr int FightKitPlaces[] = {1, 3, 3, 3, 2, 2};
-constexpr std::chrono::seconds FightKitTimer{11};
+constexpr int FightKitsAPlace = 3;
+// The kits' reuse times (a patch kit's is the longer), with a second to spare.
+constexpr std::chrono::seconds FightPatchKitTimer{21};
+constexpr std::chrono::seconds FightRepairKitTimer{11};
 
 bool hullLow(const HullWatch& watch, const Picture& now)
 {
     return watch.whole.width > 0 && now.width == watch.whole.width &&
            changedIn(watch.whole, now, HudHull.x, HudHull.y, HudHull.w, HudHull.h) > 0.3;
+}
+
+// Whether two places of a picture show the same icon: their top left parts (the stack's count is
+// drawn at the bottom right) differ little, pixel by pixel.
+bool sameIcon(const Picture& p, const Region& a, const Region& b)
+{
+    const int size = 20 * p.width / 640;
+    const int ax = (a.x + 4) * p.width / 640;
+    const int ay = (a.y + 4) * p.height / 480;
+    const int bx = (b.x + 4) * p.width / 640;
+    const int by = (b.y + 4) * p.height / 480;
+    if (std::max({ax, bx}) + size > p.width || std::max({ay, by}) + size > p.height)
+        return false;
+    long total = 0;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            for (int c = 0; c < 3; ++c)
+                total += std::abs(p.rgb[(static_cast<size_t>(ay + y) * p.width + ax + x) * 3 + c] -
+                                  p.rgb[(static_cast<size_t>(by + y) * p.width + bx + x) * 3 + c]);
+    return total < static_cast<long>(size) * size * 3 * 12;
 }
 
 bool holdShown(const Picture& p)
@@ -448,6 +473,16 @@ void bindTheKits(GameDriver& game, HullWatch& watch)
     const Picture barBefore = game.picture();
     game.key("i");
     game.waitForPicture(holdShown, 10s);
+    game.pointAtMenu(FightHoldTitle.x, FightHoldTitle.y);
+    playthrough::waitForTwoFrames(game);
+    const Picture hold = game.picture();
+    game.savePicture("4-kits");
+    const int plain = fightColours(hold, fightHoldPlace(15));
+    if (fightColours(hold, fightHoldPlace(0)) > plain + 24)
+        for (int place = 1; place < FightBagPlaces; ++place)
+            if (fightColours(hold, fightHoldPlace(place)) > plain + 24 &&
+                sameIcon(hold, fightHoldPlace(0), fightHoldPlace(place)))
+                watch.kitPlaces.push_back(place);
     playthrough::clickOncePointed(game, fightHoldPlace(0).x + 16, fightHoldPlace(0).y + 16);
     GameDriver::pause(800);
     playthrough::clickOncePointed(game, FightUseSlotTwo.x + 16, FightUseSlotTwo.y + 16);
@@ -461,7 +496,8 @@ void bindTheKits(GameDriver& game, HullWatch& watch)
     game.pointAtMenu(FightRest.x, FightRest.y);
     playthrough::waitForTwoFrames(game);
     watch.whole = game.picture();
-    std::printf("the patch kits %s the quick-use bar's second place\n", watch.bound ? "are bound to" : "did not bind to");
+    std::printf("the patch kits %s the quick-use bar's second place; %zu more places of the hold hold kits\n",
+                watch.bound ? "are bound to" : "did not bind to", watch.kitPlaces.size());
 }
 
 // Uses a kit by a right click on a place of the hold, the hold opened and shut by its key.
@@ -481,21 +517,24 @@ void useKitInTheHold(GameDriver& game, int place)
 void mendTheHull(GameDriver& game, HullWatch& watch)
 {
     const auto now = std::chrono::steady_clock::now();
-    if (watch.kitsUsed > 0 && now - watch.lastKit < FightKitTimer)
+    if (watch.kitsUsed > 0 && now - watch.lastKit < watch.timer)
         return;
     const int kit = watch.kitsUsed;
-    if (kit >= FightStackKits + static_cast<int>(std::size(FightKitPlaces)))
+    const int stack = watch.bound ? FightStackKits : 0;
+    if (kit >= stack + static_cast<int>(watch.kitPlaces.size()) * FightKitsAPlace)
         return;
-    if (kit < FightStackKits && watch.bound)
+    if (kit < stack)
     {
         std::printf("  the hull blinks low: a patch kit is used by the key \"2\"\n");
         game.key("2");
+        watch.timer = FightPatchKitTimer;
     }
     else
     {
-        const int place = kit < FightStackKits ? 0 : FightKitPlaces[kit - FightStackKits];
+        const int place = watch.kitPlaces[static_cast<size_t>((kit - stack) / FightKitsAPlace)];
         std::printf("  the hull blinks low: the kit in the hold's place %d is used\n", place);
         useKitInTheHold(game, place);
+        watch.timer = FightRepairKitTimer;
     }
     ++watch.kitsUsed;
     watch.lastKit = std::chrono::steady_clock::now();
