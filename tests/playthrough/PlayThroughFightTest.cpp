@@ -423,6 +423,7 @@ struct HullWatch
     int kitsUsed = 0;
     std::chrono::steady_clock::time_point lastKit{};
     std::chrono::seconds timer{0}; // the last kit's reuse time
+    std::chrono::steady_clock::time_point fightFrom = std::chrono::steady_clock::now();
     int lowSeen = 0;        // how often the hull was seen low
     std::vector<int> kitPlaces; // the hold's places that show the patch kit's icon, besides the first
 };
@@ -431,6 +432,8 @@ constexpr int FightKitsAPlace = 3;
 // The kits' reuse times (a patch kit's is the longer), with a second to spare.
 constexpr std::chrono::seconds FightPatchKitTimer{21};
 constexpr std::chrono::seconds FightRepairKitTimer{11};
+// How long the ship fights before the kits are used whether or not the hull shows low.
+constexpr std::chrono::seconds FightKitsFrom{10};
 
 bool hullLow(const HullWatch& watch, const Picture& now)
 {
@@ -525,14 +528,15 @@ void mendTheHull(GameDriver& game, HullWatch& watch)
         return;
     if (kit < stack)
     {
-        std::printf("  the hull blinks low: a patch kit is used by the key \"2\"\n");
-        game.key("2");
+        std::printf("  a patch kit is used by the key \"2\"\n");
+        // Held as long as a frame of a slow machine takes, so that the game sees it down.
+        game.key("2", 400);
         watch.timer = FightPatchKitTimer;
     }
     else
     {
         const int place = watch.kitPlaces[static_cast<size_t>((kit - stack) / FightKitsAPlace)];
-        std::printf("  the hull blinks low: the kit in the hold's place %d is used\n", place);
+        std::printf("  the kit in the hold's place %d is used\n", place);
         useKitInTheHold(game, place);
         watch.timer = FightRepairKitTimer;
     }
@@ -544,7 +548,7 @@ void mendTheHull(GameDriver& game, HullWatch& watch)
 // for about as long as asked. A held key fires again whenever the skill is ready, at the target,
 // and the ship closes in on a target out of reach; once the captain's power ran short the key
 // must be pressed anew, which each press does. While the key is held the status bar is watched
-// (a picture now and then, no console): a hull that blinks low is mended between two presses.
+// (a picture now and then, no console), and the hull is mended between two presses.
 void holdFire(GameDriver& game, int ms, HullWatch& watch)
 {
     playOnPastAVictory(game);
@@ -564,11 +568,12 @@ void holdFire(GameDriver& game, int ms, HullWatch& watch)
             GameDriver::pause(static_cast<int>(left.count()));
         game.keyUp("1");
         GameDriver::pause(100);
-        if (low)
-        {
-            ++watch.lowSeen;
+        // The pack's hits come in bursts that take a quarter of the hull within seconds, faster
+        // than a blink is seen: once the fight has gone on a while the kits are used as their
+        // timer allows (the server keeps a kit while the hull is whole), and at once when low.
+        watch.lowSeen += low ? 1 : 0;
+        if (low || std::chrono::steady_clock::now() - watch.fightFrom > FightKitsFrom)
             mendTheHull(game, watch);
-        }
     }
 }
 }
@@ -926,6 +931,7 @@ static void playTheFight(bool theRest)
     // A careful player keeps the kits at hand and an eye on the hull's place on the status bar.
     HullWatch watch;
     bindTheKits(game, watch);
+    watch.fightFrom = std::chrono::steady_clock::now();
     bool credited = false;
     const auto fightUntil = std::chrono::steady_clock::now() + 150s;
     for (int round = 0; !credited && std::chrono::steady_clock::now() < fightUntil; ++round)
