@@ -421,6 +421,9 @@ struct HullWatch
     Picture whole;          // the status bar while the hull is sound: the blink is told from it
     bool bound = false;     // the patch kits answer the quick-use bar's key "2"
     int kitsUsed = 0;
+    int barKits = 0;  // used by the bar's key
+    int holdKits = 0; // used by a right click in the hold
+    int keptLow = 0;  // the bar's key pressed in vain while the hull showed low
     std::chrono::steady_clock::time_point lastKit{};
     std::chrono::seconds timer{0}; // the last kit's reuse time
     std::chrono::steady_clock::time_point fightFrom = std::chrono::steady_clock::now();
@@ -432,6 +435,7 @@ constexpr int FightKitsAPlace = 3;
 // The kits' reuse times (a patch kit's is the longer), with a second to spare.
 constexpr std::chrono::seconds FightPatchKitTimer{21};
 constexpr std::chrono::seconds FightRepairKitTimer{11};
+constexpr std::chrono::seconds FightKitKept{5};
 // How long the ship fights before the kits are used whether or not the hull shows low.
 constexpr std::chrono::seconds FightKitsFrom{10};
 
@@ -517,25 +521,41 @@ void useKitInTheHold(GameDriver& game, int place)
 }
 
 // The next kit, once the kits' timer has run: the bound stack by its key, then the kits beside it.
-void mendTheHull(GameDriver& game, HullWatch& watch)
+void mendTheHull(GameDriver& game, HullWatch& watch, bool low)
 {
     const auto now = std::chrono::steady_clock::now();
-    if (watch.kitsUsed > 0 && now - watch.lastKit < watch.timer)
+    if (now - watch.lastKit < watch.timer)
         return;
-    const int kit = watch.kitsUsed;
-    const int stack = watch.bound ? FightStackKits : 0;
-    if (kit >= stack + static_cast<int>(watch.kitPlaces.size()) * FightKitsAPlace)
-        return;
-    if (kit < stack)
+    if (watch.bound && watch.barKits < FightStackKits)
     {
-        std::printf("  a patch kit is used by the key \"2\"\n");
-        // Held as long as a frame of a slow machine takes, so that the game sees it down.
+        // Held as long as a frame of a slow machine takes, so that the game sees it down. A kit
+        // used darkens its place on the bar for its reuse time; one the server kept (the hull was
+        // whole) leaves it as it was, and is tried again a little later.
+        game.pointAtMenu(FightRest.x, FightRest.y);
+        const Picture before = game.picture();
         game.key("2", 400);
+        const Picture after = game.waitForPicture(
+            [&](const Picture& p) { return fightChange(before, p, FightUseSlotTwo) > 0.2; }, 1s);
+        if (fightChange(before, after, FightUseSlotTwo) <= 0.2)
+        {
+            std::printf("  the patch kit on the key \"2\" was kept\n");
+            watch.lastKit = std::chrono::steady_clock::now();
+            watch.timer = FightKitKept;
+            // Kept while the hull shows low: the bar's kits are gone, and the hold's are next.
+            if (low && ++watch.keptLow >= 2)
+                watch.bound = false;
+            return;
+        }
+        std::printf("  a patch kit is used by the key \"2\"\n");
+        ++watch.barKits;
         watch.timer = FightPatchKitTimer;
     }
     else
     {
-        const int place = watch.kitPlaces[static_cast<size_t>((kit - stack) / FightKitsAPlace)];
+        if (watch.holdKits >= static_cast<int>(watch.kitPlaces.size()) * FightKitsAPlace)
+            return;
+        const int place = watch.kitPlaces[static_cast<size_t>(watch.holdKits / FightKitsAPlace)];
+        ++watch.holdKits;
         std::printf("  the kit in the hold's place %d is used\n", place);
         useKitInTheHold(game, place);
         watch.timer = FightRepairKitTimer;
@@ -573,7 +593,7 @@ void holdFire(GameDriver& game, int ms, HullWatch& watch)
         // timer allows (the server keeps a kit while the hull is whole), and at once when low.
         watch.lowSeen += low ? 1 : 0;
         if (low || std::chrono::steady_clock::now() - watch.fightFrom > FightKitsFrom)
-            mendTheHull(game, watch);
+            mendTheHull(game, watch, low);
     }
 }
 }
