@@ -406,32 +406,194 @@ Picture screenByKey(GameDriver& game, const std::string& key, const std::string&
     return shot;
 }
 
-// Mends the ship's hull in the fight the way a player does: the hold opened by its key, the
-// patch kit in its first place used by a right click, the hold shut again.
-void patchTheHull(GameDriver& game)
+// The hull's place on the status bar at the HUD's top left, in the menus' layout: it blinks, dimmed
+// every other half second, while the hull runs low.
+constexpr Region HudHull{12, 28, 120, 14};
+
+// The kits of the hold as a player uses them in the fight: the first place's stack (the new
+// captain's patch kits), bound to the quick-use bar's second place and used by its key, then the
+// repair kits the level-ups left in the hold (their icon is the patch kit's; where they lie
+// differs from run to run), each used by a right click on its place; a place emptied before takes
+// the click without a use. The kits that mend the hull share one timer: a kit is used only once
+// the last one's time has run.
+struct HullWatch
+{
+    Picture whole;          // the status bar while the hull is sound: the blink is told from it
+    bool bound = false;     // the patch kits answer the quick-use bar's key "2"
+    int kitsUsed = 0;
+    int barKits = 0;  // used by the bar's key
+    int holdKits = 0; // used by a right click in the hold
+    int keptLow = 0;  // the bar's key pressed in vain while the hull showed low
+    std::chrono::steady_clock::time_point lastKit{};
+    std::chrono::seconds timer{0}; // the last kit's reuse time
+    std::chrono::steady_clock::time_point fightFrom = std::chrono::steady_clock::now();
+    int lowSeen = 0;        // how often the hull was seen low
+    std::vector<int> kitPlaces; // the hold's places that show the patch kit's icon, besides the first
+};
+constexpr int FightStackKits = 2;
+constexpr int FightKitsAPlace = 3;
+// The kits' reuse times (a patch kit's is the longer), with a second to spare.
+constexpr std::chrono::seconds FightPatchKitTimer{21};
+constexpr std::chrono::seconds FightRepairKitTimer{11};
+constexpr std::chrono::seconds FightKitKept{5};
+// How long the ship fights before the kits are used whether or not the hull shows low.
+constexpr std::chrono::seconds FightKitsFrom{10};
+
+bool hullLow(const HullWatch& watch, const Picture& now)
+{
+    return watch.whole.width > 0 && now.width == watch.whole.width &&
+           changedIn(watch.whole, now, HudHull.x, HudHull.y, HudHull.w, HudHull.h) > 0.3;
+}
+
+// Whether two places of a picture show the same icon: their top left parts (the stack's count is
+// drawn at the bottom right) differ little, pixel by pixel.
+bool sameIcon(const Picture& p, const Region& a, const Region& b)
+{
+    const int size = 20 * p.width / 640;
+    const int ax = (a.x + 4) * p.width / 640;
+    const int ay = (a.y + 4) * p.height / 480;
+    const int bx = (b.x + 4) * p.width / 640;
+    const int by = (b.y + 4) * p.height / 480;
+    if (std::max({ax, bx}) + size > p.width || std::max({ay, by}) + size > p.height)
+        return false;
+    long total = 0;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            for (int c = 0; c < 3; ++c)
+                total += std::abs(p.rgb[(static_cast<size_t>(ay + y) * p.width + ax + x) * 3 + c] -
+                                  p.rgb[(static_cast<size_t>(by + y) * p.width + bx + x) * 3 + c]);
+    return total < static_cast<long>(size) * size * 3 * 12;
+}
+
+bool holdShown(const Picture& p)
+{
+    return fightColours(p, FightHoldBag) > fightColours(p, fightHoldPlace(15)) + 8;
+}
+
+// Before the fight: the hold opened by its key, the patch kits of its first place dragged onto the
+// quick-use bar's second place (they stay in the hold), the hold shut again. Bound when the bar's
+// place shows the kit's icon.
+void bindTheKits(GameDriver& game, HullWatch& watch)
+{
+    game.pointAtMenu(FightRest.x, FightRest.y);
+    playthrough::waitForTwoFrames(game);
+    const Picture barBefore = game.picture();
+    game.key("i");
+    game.waitForPicture(holdShown, 10s);
+    game.pointAtMenu(FightHoldTitle.x, FightHoldTitle.y);
+    playthrough::waitForTwoFrames(game);
+    const Picture hold = game.picture();
+    game.savePicture("4-kits");
+    const int plain = fightColours(hold, fightHoldPlace(15));
+    if (fightColours(hold, fightHoldPlace(0)) > plain + 24)
+        for (int place = 1; place < FightBagPlaces; ++place)
+            if (fightColours(hold, fightHoldPlace(place)) > plain + 24 &&
+                sameIcon(hold, fightHoldPlace(0), fightHoldPlace(place)))
+                watch.kitPlaces.push_back(place);
+    playthrough::clickOncePointed(game, fightHoldPlace(0).x + 16, fightHoldPlace(0).y + 16);
+    GameDriver::pause(800);
+    playthrough::clickOncePointed(game, FightUseSlotTwo.x + 16, FightUseSlotTwo.y + 16);
+    game.pointAtMenu(FightHoldTitle.x, FightHoldTitle.y);
+    const Picture bar = game.waitForPicture(
+        [&](const Picture& p) { return fightChange(barBefore, p, FightUseSlotTwo) > 0.2; }, 10s);
+    game.savePicture("4-kits-bound");
+    watch.bound = fightChange(barBefore, bar, FightUseSlotTwo) > 0.2;
+    game.key("i");
+    game.waitForPicture([](const Picture& p) { return !holdShown(p); }, 5s);
+    game.pointAtMenu(FightRest.x, FightRest.y);
+    playthrough::waitForTwoFrames(game);
+    watch.whole = game.picture();
+    std::printf("the patch kits %s the quick-use bar's second place; %zu more places of the hold hold kits\n",
+                watch.bound ? "are bound to" : "did not bind to", watch.kitPlaces.size());
+}
+
+// Uses a kit by a right click on a place of the hold, the hold opened and shut by its key.
+void useKitInTheHold(GameDriver& game, int place)
 {
     game.key("i");
-    game.waitForPicture(
-        [](const Picture& p) { return fightColours(p, FightHoldBag) > fightColours(p, fightHoldPlace(15)) + 8; }, 5s);
+    game.waitForPicture(holdShown, 5s);
     game.savePicture("4-patch");
-    playthrough::clickOncePointed(game, fightHoldPlace(0).x + 16, fightHoldPlace(0).y + 16, 3);
-    GameDriver::pause(800);
-    game.key("i");
+    playthrough::clickOncePointed(game, fightHoldPlace(place).x + 16, fightHoldPlace(place).y + 16, 3);
     GameDriver::pause(500);
+    game.key("i");
+    game.pointAtMenu(FightRest.x, FightRest.y);
+    GameDriver::pause(300);
+}
+
+// The next kit, once the kits' timer has run: the bound stack by its key, then the kits beside it.
+void mendTheHull(GameDriver& game, HullWatch& watch, bool low)
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (now - watch.lastKit < watch.timer)
+        return;
+    if (watch.bound && watch.barKits < FightStackKits)
+    {
+        // Held as long as a frame of a slow machine takes, so that the game sees it down. A kit
+        // used darkens its place on the bar for its reuse time; one the server kept (the hull was
+        // whole) leaves it as it was, and is tried again a little later.
+        game.pointAtMenu(FightRest.x, FightRest.y);
+        const Picture before = game.picture();
+        game.key("2", 400);
+        const Picture after = game.waitForPicture(
+            [&](const Picture& p) { return fightChange(before, p, FightUseSlotTwo) > 0.2; }, 1s);
+        if (fightChange(before, after, FightUseSlotTwo) <= 0.2)
+        {
+            std::printf("  the patch kit on the key \"2\" was kept\n");
+            watch.lastKit = std::chrono::steady_clock::now();
+            watch.timer = FightKitKept;
+            // Kept while the hull shows low: the bar's kits are gone, and the hold's are next.
+            if (low && ++watch.keptLow >= 2)
+                watch.bound = false;
+            return;
+        }
+        std::printf("  a patch kit is used by the key \"2\"\n");
+        ++watch.barKits;
+        watch.timer = FightPatchKitTimer;
+    }
+    else
+    {
+        if (watch.holdKits >= static_cast<int>(watch.kitPlaces.size()) * FightKitsAPlace)
+            return;
+        const int place = watch.kitPlaces[static_cast<size_t>(watch.holdKits / FightKitsAPlace)];
+        ++watch.holdKits;
+        std::printf("  the kit in the hold's place %d is used\n", place);
+        useKitInTheHold(game, place);
+        watch.timer = FightRepairKitTimer;
+    }
+    ++watch.kitsUsed;
+    watch.lastKit = std::chrono::steady_clock::now();
 }
 
 // Holds the basic attack's key (the first use slot's) in presses of a little over its reuse time,
 // for about as long as asked. A held key fires again whenever the skill is ready, at the target,
 // and the ship closes in on a target out of reach; once the captain's power ran short the key
-// must be pressed anew, which each press does.
-void holdFire(GameDriver& game, int ms)
+// must be pressed anew, which each press does. While the key is held the status bar is watched
+// (a picture now and then, no console), and the hull is mended between two presses.
+void holdFire(GameDriver& game, int ms, HullWatch& watch)
 {
     playOnPastAVictory(game);
     game.pointAtMenu(FightRest.x, FightRest.y);
     for (int held = 0; held < ms; held += 1700)
     {
-        game.key("1", 1600);
+        // Two looks a blink's half second apart or more, at most one of which falls on its bright
+        // half; the pictures are few, as they take the machine's time from the game.
+        game.keyDown("1");
+        const auto until = std::chrono::steady_clock::now() + 1600ms;
+        GameDriver::pause(400);
+        bool low = hullLow(watch, game.picture());
+        GameDriver::pause(600);
+        low = hullLow(watch, game.picture()) || low;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        if (left.count() > 0)
+            GameDriver::pause(static_cast<int>(left.count()));
+        game.keyUp("1");
         GameDriver::pause(100);
+        // The pack's hits come in bursts that take a quarter of the hull within seconds, faster
+        // than a blink is seen: once the fight has gone on a while the kits are used as their
+        // timer allows (the server keeps a kit while the hull is whole), and at once when low.
+        watch.lowSeen += low ? 1 : 0;
+        if (low || std::chrono::steady_clock::now() - watch.fightFrom > FightKitsFrom)
+            mendTheHull(game, watch, low);
     }
 }
 }
@@ -786,6 +948,10 @@ static void playTheFight(bool theRest)
     ASSERT_GT(sheetAtStart.width, 0) << "the pilot's sheet did not open";
     Picture sheetBefore = sheetAtStart;
     Picture sheetAfter;
+    // A careful player keeps the kits at hand and an eye on the hull's place on the status bar.
+    HullWatch watch;
+    bindTheKits(game, watch);
+    watch.fightFrom = std::chrono::steady_clock::now();
     bool credited = false;
     const auto fightUntil = std::chrono::steady_clock::now() + 150s;
     for (int round = 0; !credited && std::chrono::steady_clock::now() < fightUntil; ++round)
@@ -802,30 +968,23 @@ static void playTheFight(bool theRest)
             ++turns;
             game.waitForPicture(fightTargetNamed, 3s);
         }
-        holdFire(game, 12000);
+        holdFire(game, 12000, watch);
         game.savePicture("4-round-" + std::to_string(round));
         sheetAfter = screenByKey(game, "c", "4-sheet-" + std::to_string(round));
         credited = changedIn(sheetBefore, sheetAfter, SheetKills.x, SheetKills.y, SheetKills.w, SheetKills.h) > 0.004;
-        std::printf("  round %d: the wheel turned %d times; the pilot's sheet %s\n", round, turns,
-                    credited ? "counts a kill" : "counts none yet");
-        // The ship's hull now and then (the console takes the keys while it shows), and where it
-        // is when the kill is counted.
-        if (round % 2 == 1 || credited)
-        {
-            ship = askPlace(game, player);
-            std::printf("  the ship at %.1f %.1f in system %d, its hull %d/%d\n", ship.x, ship.y, ship.zone,
-                        ship.health, ship.maxHealth);
-            // A kill counted is what the fight was for, whatever the pack still did to the ship
-            // (on a slow machine each look through the console lets the pirates fire for seconds
-            // more); what comes after the kill flies on and needs the ship.
-            if (!credited || theRest)
-                ASSERT_TRUE(ship.found && ship.health > 0) << "the ship was destroyed in the fight";
-            if (!credited && ship.health * 2 < ship.maxHealth)
-            {
-                std::printf("  the ship's hull is low: the patch kit is used\n");
-                patchTheHull(game);
-            }
-        }
+        std::printf("  round %d: the wheel turned %d times; the hull seen low %d times, %d kits used; the pilot's "
+                    "sheet %s\n",
+                    round, turns, watch.lowSeen, watch.kitsUsed, credited ? "counts a kill" : "counts none yet");
+    }
+    // The ship's hull and where it is, through the console (which takes the keys while it shows)
+    // once the fight is over. A kill counted is what the fight was for, whatever the pack still did
+    // to the ship after it; what comes after the kill flies on and needs the ship.
+    ship = askPlace(game, player);
+    std::printf("  the ship at %.1f %.1f in system %d, its hull %d/%d\n", ship.x, ship.y, ship.zone, ship.health,
+                ship.maxHealth);
+    if (!credited || theRest)
+    {
+        ASSERT_TRUE(ship.found && ship.health > 0) << "the ship was destroyed in the fight";
     }
     game.savePicture("4-fought");
     stage("fought");
