@@ -20,9 +20,13 @@
 #include <string>
 #include <vector>
 
-TEST(BundledFleetTest, CovenantsLaunchShipsBuildStationsAndResearchOnTheBundledContent)
+namespace
 {
-    testing_support::AppHarness app;
+// The bundled game with the expansion data, in one world, not one of the clock's: in some worlds
+// every covenant is at war from the start and its planet turns go to attack ships before any
+// station.
+void startTheWorld(testing_support::AppHarness& app)
+{
     app.addExpansion();
     ASSERT_TRUE(app.start());
     ASSERT_NE(g_game, nullptr);
@@ -30,11 +34,16 @@ TEST(BundledFleetTest, CovenantsLaunchShipsBuildStationsAndResearchOnTheBundledC
     AdventureParams params;
     params.loadedCharacter = true; // only the mode: the world is made below
     g_game->startAdventure(params);
-    // One world, not one of the clock's: in some worlds every covenant is at war from the start and
-    // its planet turns go to attack ships before any station.
     for (int32_t stream = 0; stream < RandomSystem::streamCount; ++stream)
         g_randomSystem->setState(stream, 1u + static_cast<uint32_t>(stream));
     g_game->createWorld(5, 3, 1, 0, 0, "World");
+}
+} // namespace
+
+TEST(BundledFleetTest, CovenantsLaunchShipsBuildStationsAndResearchOnTheBundledContent)
+{
+    testing_support::AppHarness app;
+    ASSERT_NO_FATAL_FAILURE(startTheWorld(app));
 
     std::vector<ActorCovenant*> computers;
     for (int32_t i = 0; i < g_game->getCovenantCount(); ++i)
@@ -89,16 +98,7 @@ TEST(BundledFleetTest, CovenantsLaunchShipsBuildStationsAndResearchOnTheBundledC
 TEST(BundledFleetTest, EachCivilianKindOfStationIsBuiltAsItsOwnStation)
 {
     testing_support::AppHarness app;
-    app.addExpansion();
-    ASSERT_TRUE(app.start());
-    ASSERT_NE(g_game, nullptr);
-    g_game->reset();
-    AdventureParams params;
-    params.loadedCharacter = true;
-    g_game->startAdventure(params);
-    for (int32_t stream = 0; stream < RandomSystem::streamCount; ++stream)
-        g_randomSystem->setState(stream, 1u + static_cast<uint32_t>(stream));
-    g_game->createWorld(5, 3, 1, 0, 0, "World");
+    ASSERT_NO_FATAL_FAILURE(startTheWorld(app));
 
     // A computer covenant left with its home planet alone.
     ActorCovenant* covenant = nullptr;
@@ -158,16 +158,7 @@ TEST(BundledFleetTest, EachCivilianKindOfStationIsBuiltAsItsOwnStation)
 TEST(BundledFleetTest, ThePurseResearchLeavesPaysForAStation)
 {
     testing_support::AppHarness app;
-    app.addExpansion();
-    ASSERT_TRUE(app.start());
-    ASSERT_NE(g_game, nullptr);
-    g_game->reset();
-    AdventureParams params;
-    params.loadedCharacter = true;
-    g_game->startAdventure(params);
-    for (int32_t stream = 0; stream < RandomSystem::streamCount; ++stream)
-        g_randomSystem->setState(stream, 1u + static_cast<uint32_t>(stream));
-    g_game->createWorld(5, 3, 1, 0, 0, "World");
+    ASSERT_NO_FATAL_FAILURE(startTheWorld(app));
 
     int32_t stations = 0;
     for (int32_t i = 0; i < g_game->getCovenantCount(); ++i)
