@@ -16,12 +16,12 @@ TEST(MonsterContentTest, StartUpLoadsTheBundledMonsters)
     ASSERT_NE(g_gameSettings, nullptr);
     const GameSettings& settings = *g_gameSettings;
 
-    EXPECT_EQ(settings.monsterArchetypes().size(), 42)
-        << "with the tornado, the hive brood, the fighter, covenant civilians, orbital stations, the wandering "
+    EXPECT_EQ(settings.monsterArchetypes().size(), 46)
+        << "with the tornado, the hive brood, the fighter, covenant civilians, orbital stations and the four civilian kinds on them, the wandering "
            "trader, the town's games keeper and volunteer and the 15 quest NPCs (rescue, escort, delivery, renegade, ghost and third "
            "party of each sex, revenge, thief, recruit)";
-    EXPECT_EQ(settings.monsterTypes().size(), 70) << "with the tornado, the baseline actor, the mercenary broker, the "
-                                                     "fighter drone, four covenant civilian ships, a station, the "
+    EXPECT_EQ(settings.monsterTypes().size(), 74) << "with the tornado, the baseline actor, the mercenary broker, the "
+                                                     "fighter drone, four covenant civilian ships, a station and the four civilian kinds of station, the "
                                                      "town attack's portal, the wandering trader, the volunteer "
                                                      "and one type per quest NPC archetype";
     EXPECT_EQ(settings.magicModifiers().size(), 36)
