@@ -1016,8 +1016,7 @@ static void playTheFight(bool theRest)
     // covers the places.
     playOnPastAVictory(game);
     game.key("i");
-    game.waitForPicture(
-        [](const Picture& p) { return fightColours(p, FightHoldBag) > fightColours(p, fightHoldPlace(15)) + 8; }, 10s);
+    game.waitForPicture(holdShown, 10s);
     game.pointAtMenu(FightHoldTitle.x, FightHoldTitle.y);
     playthrough::waitForTwoFrames(game);
     const Picture fitted = game.picture();
@@ -1092,8 +1091,7 @@ static void playTheFight(bool theRest)
     // clicked. The money shows on the pilot's sheet and an item in the hold: one of them has
     // changed.
     game.key("i");
-    const Picture holdBefore = game.waitForPicture(
-        [](const Picture& p) { return fightColours(p, FightHoldBag) > fightColours(p, fightHoldPlace(15)) + 8; }, 10s);
+    const Picture holdBefore = game.waitForPicture(holdShown, 10s);
     game.savePicture("4-hold-before-loot");
     const int emptyColours = fightColours(holdBefore, fightHoldPlace(15));
     game.key("i");
@@ -1159,8 +1157,7 @@ static void playTheFight(bool theRest)
     const bool moneyTaken =
         changedIn(sheetAfter, sheetLooted, SheetMoney.x, SheetMoney.y, SheetMoney.w, SheetMoney.h) > 0.004;
     game.key("i");
-    const Picture holdAfter = game.waitForPicture(
-        [](const Picture& p) { return fightColours(p, FightHoldBag) > fightColours(p, fightHoldPlace(15)) + 8; }, 10s);
+    const Picture holdAfter = game.waitForPicture(holdShown, 10s);
     game.savePicture("4-hold-after-loot");
     int newPlaces = 0;
     for (int place = 0; place < 16; ++place)
@@ -1182,8 +1179,7 @@ static void playTheFight(bool theRest)
 
     // The hold, opened by its key: a consumable.
     game.key("i");
-    const Picture holdOpen = game.waitForPicture(
-        [](const Picture& p) { return fightColours(p, FightHoldBag) > fightColours(p, fightHoldPlace(15)) + 8; }, 10s);
+    const Picture holdOpen = game.waitForPicture(holdShown, 10s);
     game.savePicture("4-hold-open");
     ASSERT_GT(fightColours(holdOpen, FightHoldBag), fightColours(holdOpen, fightHoldPlace(15)) + 8) << "the hold did not open";
 
