@@ -265,11 +265,12 @@ bool Quest::generateCovenantEventContent(bool restoring, const Quest* parent, En
         const int32_t place = g_randomSystem->randomInt(4, 0);
         if (!covenant->guardAt(place))
             return true;
-        const std::string plain = covenantName(covenant);
-        const bool endsInS = !plain.empty() && (plain.back() == 's' || plain.back() == 'S');
+        // The ending follows the name as read, not its coloured form, which always ends in a
+        // colour code.
+        const std::string plain = covenant->name.empty() ? covenant->getDefinitionName() : covenant->name;
         g->sendCovenantMessage(primaryCovenant, NewsKind,
-                               makeLocKey("QuestAnnounceGuardBreaksFree", "%s%s", coloredCovenantNameInLine(covenant).c_str(),
-                                          endsInS ? "'" : "'s"),
+                               makeLocKey("QuestAnnounceGuardBreaksFree", "%s%s", covenantName(covenant).c_str(),
+                                          possessiveSuffix(plain).c_str()),
                                0);
         covenant->releaseGuard(place);
         return true;

@@ -419,6 +419,10 @@ bool Quest::generateObjectContent(bool restoring, const Quest* parent, Entity* e
             return true;
         const int32_t slot = empty[static_cast<size_t>(g_randomSystem->randomInt(static_cast<int32_t>(empty.size()), 0))];
         Actor* npc = g->createTownNpc(g->getTownNpcSlotType(slot), slot, nullptr);
+        // The new NPC is the slot's own: it lives the town's life, and the slot is no longer
+        // free for the next newcomer.
+        if (npc)
+            g->assignTownSlot(slot, npc);
         primaryEntity.assign(npc);
         if (npc)
             g->sendMessage(MessageType::Announcement,

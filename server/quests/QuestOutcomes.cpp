@@ -376,6 +376,7 @@ void Quest::addNewTownNpc(const Actor* actor)
     Actor* npc = slot >= 0 ? g->createTownNpc(NpcType::Normal, slot, actor->monsterType) : nullptr;
     if (!npc)
         return;
+    g->assignTownSlot(slot, npc);
     npc->name = actor->name;
     npc->nameIndex = actor->nameIndex;
     npc->nameGenerated = actor->nameGenerated;

@@ -171,6 +171,7 @@ void Quest::giveRewards(Player* player)
         if (const int32_t slot = g->findFreeTownNpcSlot(d.npcReward); slot != -1)
             if (Actor* npc = g->createTownNpc(d.npcReward, slot, nullptr))
             {
+                g->assignTownSlot(slot, npc);
                 const std::string town = g_worldServices ? g_worldServices->getLevelDisplayName(0) : std::string();
                 tellAll(*g, MessageType::Personal,
                         makeLocKey("QuestNewNpcAnnouncement", "%s %s", npc->getDisplayName(false).c_str(), town.c_str()));

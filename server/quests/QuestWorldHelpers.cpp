@@ -26,8 +26,6 @@ namespace
 {
 // The rings around the recruit's slot searched for a free cell.
 constexpr int32_t RecruitRings = 4;
-// Tries for a valid spot of the quest monster's level.
-constexpr int32_t QuestMonsterSpotTries = 10;
 // An escorted NPC farther than this from the warping player stays behind.
 constexpr float EscortReach = 400.0f;
 // Seconds over which the evidence chest of a discarded quest fades.
@@ -201,9 +199,8 @@ void Quest::spawnQuestMonster()
         aborted = true;
         return;
     }
-    WorldPosition spot = g_spawnSystem->randomSpawnPosition(levelIndex);
-    for (int32_t attempt = 1; attempt < QuestMonsterSpotTries && !g_spawnSystem->isSpawnAllowedAt(spot); ++attempt)
-        spot = g_spawnSystem->randomSpawnPosition(levelIndex);
+    // The spawn system's random spot already draws up to ten places until one is allowed.
+    const WorldPosition spot = g_spawnSystem->randomSpawnPosition(levelIndex);
     if (!g_spawnSystem->placeMonster(spot, monster, type, false))
     {
         delete monster;

@@ -86,8 +86,7 @@ TEST(AppHarnessTest, ConfigurationRoundTripThroughARun)
     for (size_t i = blank; i < config.size(); ++i)
         EXPECT_EQ(config[i].rfind("VirtualKey ", 0), 0u) << config[i];
     EXPECT_EQ(permissions(app.userDir() + "/user.cfg"), 0600u);
-    EXPECT_FALSE(app.userFileExists("user.cfg.tmp"));
-    EXPECT_FALSE(app.userFileExists("user.cfg.bak"));
+    EXPECT_EQ(testing_support::leftoversBeside(app.userDir() + "/user.cfg"), std::vector<std::string>{});
 
     const std::string log = app.logText();
     EXPECT_NE(log.find("Debug system started\n"), std::string::npos);

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <vector>
 
 using testing_support::ConsoleFixture;
 
@@ -76,8 +77,7 @@ TEST_F(UserVarSystemTest, UserConfigHoldsSavedVariablesReadablyQuoted)
     struct stat info{};
     ASSERT_EQ(::stat(userPath("user.cfg").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777u, 0600u);
-    EXPECT_FALSE(userExists("user.cfg.tmp"));
-    EXPECT_FALSE(userExists("user.cfg.bak"));
+    EXPECT_EQ(testing_support::leftoversBeside(userPath("user.cfg")), std::vector<std::string>{});
 
     // No change, no rewrite: a file removed behind the registry's back stays removed.
     std::remove(userPath("user.cfg").c_str());
@@ -226,8 +226,8 @@ TEST_F(UserVarSystemTest, AMissingUserConfigIsReadFromItsBackup)
     EXPECT_NE(readUser("log.txt").find("user.cfg was missing: read user.cfg.bak instead\n"), std::string::npos);
     userVars->setString("r_width", "800");
     EXPECT_EQ(readUser("user.cfg"), "r_width 800\n\n");
-    EXPECT_FALSE(userExists("user.cfg.bak"));
-    EXPECT_FALSE(userExists("user.cfg.tmp"));
+    EXPECT_EQ(testing_support::leftoversBeside(userPath("user.cfg")), std::vector<std::string>{})
+        << "the cut-off save's temporary and backup are gone too";
 }
 
 // A user.cfg its owner made read-only stays as it is, and the log says why.

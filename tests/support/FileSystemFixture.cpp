@@ -91,6 +91,22 @@ bool TempFolder::exists(const std::string& relative) const
     return fs::exists(fs::path(path_) / relative);
 }
 
+std::vector<std::string> leftoversBeside(const std::string& path)
+{
+    const fs::path file(path);
+    const std::string prefix = file.filename().string() + ".";
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(file.parent_path(), error))
+    {
+        const std::string name = entry.path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) == 0)
+            names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 TestFileSystem& installTestFileSystem(const TempFolder& root)
 {
     WinFileSystem::Folders folders;

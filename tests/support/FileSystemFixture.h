@@ -6,6 +6,7 @@
 #include "platform/win/WinFileSystem.h"
 
 #include <string>
+#include <vector>
 
 namespace testing_support
 {
@@ -39,6 +40,11 @@ public:
 private:
     std::string path_;
 };
+
+// The names in the folder of the file at path that begin with the file's own name and a dot,
+// sorted: what a replace of the file left beside it (its temporaries "<name>.<process>-<count>.tmp",
+// an old "<name>.tmp", its "<name>.bak"). Empty when the replace cleaned up after itself.
+std::vector<std::string> leftoversBeside(const std::string& path);
 
 // Installs a TestFileSystem as g_fileSystem: base folder <root>/Game (assets in Game/Assets,
 // expansion in Game/Expansions/Exp1/Assets), per-user data in <root>/Local, shared data in

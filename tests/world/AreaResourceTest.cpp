@@ -214,8 +214,8 @@ TEST_F(AreaResourceTest, SaveWritesAreaFilesOnlyAndReportsFailure)
     ASSERT_TRUE(area.save("Levels/hall.ara"));
     EXPECT_EQ(root.read("Game/Assets/Levels/hall.ara"), hallFile);
     ASSERT_TRUE(area.save("Levels/hall.ara"));
-    EXPECT_FALSE(root.exists("Game/Assets/Levels/hall.ara.bak"));
-    EXPECT_FALSE(root.exists("Game/Assets/Levels/hall.ara.tmp"));
+    EXPECT_EQ(testing_support::leftoversBeside(root.path() + "/Game/Assets/Levels/hall.ara"),
+              std::vector<std::string>{});
 
     auto& files = static_cast<testing_support::TestFileSystem&>(*g_fileSystem);
     files.expansion = true;

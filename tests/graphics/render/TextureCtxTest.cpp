@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 using testing_support::glCall;
 
@@ -301,8 +303,8 @@ TEST_F(CtxBuildTest, BuildCtxsBuildsOnceBesideTheSource)
     root.write("Game/Assets/Textures/square.ctx", square.substr(0, 1000));
     commands.executeLocal("buildCtxs", false);
     EXPECT_EQ(asset("Textures/square.ctx"), square);
-    EXPECT_FALSE(root.exists("Game/Assets/Textures/square.ctx.tmp"));
-    EXPECT_FALSE(root.exists("Game/Assets/Textures/square.ctx.bak"));
+    EXPECT_EQ(testing_support::leftoversBeside(root.path() + "/Game/Assets/Textures/square.ctx"),
+              std::vector<std::string>{});
 
     std::string bytes = square;
     CapturedLog log;

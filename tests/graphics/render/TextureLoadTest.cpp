@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 using testing_support::glCall;
 
@@ -275,8 +277,8 @@ TEST_F(TextureLoadTest, ACacheCutAtAnyByteIsBypassedAndRebuilt)
         EXPECT_TRUE(log.contains("Created compressed texture"));
         EXPECT_TRUE(root.read("Game/Assets/Textures/cut.rtx") == whole);
     }
-    EXPECT_FALSE(root.exists("Game/Assets/Textures/cut.rtx.tmp"));
-    EXPECT_FALSE(root.exists("Game/Assets/Textures/cut.rtx.bak"));
+    EXPECT_EQ(testing_support::leftoversBeside(root.path() + "/Game/Assets/Textures/cut.rtx"),
+              std::vector<std::string>{});
 }
 
 // The three smallest levels of a square cached texture are kept as RGBA; the top level never.

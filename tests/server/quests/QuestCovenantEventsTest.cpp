@@ -1,12 +1,13 @@
 // Covenant and planet events: a stat change that stops at 0, a population change held by the
-// last-planet rule and shown with one decimal, the gang-up on the leading covenant, and the
-// closing steps every type runs.
+// last-planet rule and shown with one decimal, the gang-up on the leading covenant, a guard
+// that breaks free, and the closing steps every type runs.
 #include "server/covenants/ActorCovenant.h"
 #include "tests/server/quests/QuestFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using namespace testing_support;
 
@@ -33,6 +34,7 @@ const char* const questCovenantEventsEntries =
     "QuestMarked\n{\n\tType Quest\n\tQuestType KillMonsters\n\tPlanetStatusEffect Blessed\n"
     "\tReturnToSpecificNpc 1\n}\n"
     "Blessed\n{\n\tType StatusEffect\n}\n"
+    "QuestGuardFree\n{\n\tType Quest\n\tQuestType GuardBreaksFree\n}\n"
     "QuestBreakthrough\n{\n\tType Quest\n\tQuestType TechnologyBreakthrough\n\tAnnounceText TechNews\n}\n"
     "TechLaser\n{\n\tType Item\n\tName Laser\n\tQualityName Fine\n\tTechVersion 3\n\tItemLevel 5\n"
     "\tCanBeUsedForTech 1\n}\n"
@@ -200,5 +202,56 @@ TEST_F(QuestCovenantEventsTest, ABreakthroughGivesTheResearchedTechnologyAndName
     Quest* again = addQuest("QuestBreakthrough");
     EXPECT_TRUE(again->generateCovenantEventContent(false, nullptr, planet));
     EXPECT_EQ(countLines(players[0], "$$TechNews~<"), 1) << "nothing left to research";
+}
+
+// The players' covenant is the only one to draw. The news ends its name with the possessive of
+// the name as read, though the name itself comes coloured; one of its guards leaves it. Without
+// a guard at the drawn place nothing is sent and nobody leaves.
+TEST_F(QuestCovenantEventsTest, AGuardBreaksFreeOfACovenantNamedWithItsPossessive)
+{
+    struct Case
+    {
+        const char* name;
+        bool guarded;
+        const char* shown; // the end of the news's argument, or none
+    };
+    const Case cases[] = {
+        {"Vashanis", true, "Vashanis^c145'@@"},
+        {"Korr", true, "Korr^c145's@@"},
+        {"Korr", false, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        own->name = c.name;
+        std::vector<Actor*> guards;
+        for (int32_t place = 0; place < Covenant::GuardPlaces; ++place)
+        {
+            Actor* guard = nullptr;
+            if (c.guarded)
+            {
+                guard = spawn<Actor>(1, 30.0f + static_cast<float>(place), 30.0f);
+                guard->setCovenantIndex(own->covenantIndex);
+                guard->covenantGuard = true;
+            }
+            own->guards[static_cast<size_t>(place)].assign(guard);
+            guards.push_back(guard);
+        }
+        const int32_t news = countLines(players[0], "$$QuestAnnounceGuardBreaksFree~<");
+        const int32_t shown = c.shown ? countLines(players[0], c.shown) : 0;
+        Quest* quest = addQuest("QuestGuardFree");
+        EXPECT_TRUE(quest->generateCovenantEventContent(false, nullptr, nullptr));
+
+        int32_t left = 0;
+        for (Actor* guard : guards)
+            if (guard && guard->covenantIndex == -1)
+                ++left;
+        EXPECT_EQ(left, c.guarded ? 1 : 0);
+        EXPECT_EQ(countLines(players[0], "$$QuestAnnounceGuardBreaksFree~<"), news + (c.shown ? 1 : 0));
+        if (c.shown)
+        {
+            EXPECT_EQ(countLines(players[0], c.shown), shown + 1);
+        }
+    }
 }
 }

@@ -1,9 +1,15 @@
 // A quest's world helpers: a treasure map's chest solves the quest the moment it is used (or
 // only completes it when the reward waits for the return), a discarded Trigger quest takes its
-// objects away, a quest monster without a type fails the set-up, and the victims still alive.
+// objects away, a quest monster without a type fails the set-up, one without an allowed spot
+// stands where the spawn system's tenth draw put it, and the victims still alive.
+#include "core/RandomSystem.h"
 #include "tests/server/quests/QuestFixture.h"
+#include "world/Level.h"
+#include "world/World.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace testing_support;
 
@@ -14,6 +20,9 @@ const char* const questWorldHelpersEntries =
     "QuestMapReturn\n{\n\tType Quest\n\tQuestType TreasureMap\n\tReturnForReward 1\n}\n"
     "QuestTotems\n{\n\tType Quest\n\tQuestType Trigger\n\tTriggerObject Totem\n}\n"
     "QuestBoss\n{\n\tType Quest\n\tQuestType Boss\n}\n"
+    "QuestBossInTown\n{\n\tType Quest\n\tQuestType Boss\n\tHasWorldLevel 1\n\tInTown 1\n}\n"
+    "ArchetypeBrute\n{\n\tType MonsterArchetype\n\tInitChance 1\n\tSpawnChance 1\n}\n"
+    "MonsterBrute\n{\n\tType MonsterType\n\tArchetype ArchetypeBrute\n\tMinLevel 1\n\tMaxLevel 20\n}\n"
     "Totem\n{\n\tType Object\n}\n";
 
 class QuestWorldHelpersTest : public QuestFixture
@@ -68,6 +77,43 @@ TEST_F(QuestWorldHelpersTest, AQuestMonsterWithoutATypeFailsTheSetUp)
     quest->spawnQuestMonster();
     EXPECT_TRUE(quest->aborted);
     EXPECT_EQ(quest->getSecondaryEntity(), nullptr);
+}
+
+// All of level 0 lies inside the start's safe zone, so no spot of it is allowed: the monster stands
+// on the tenth spot drawn (the spawn system's ten tries), not on one of a hundred.
+TEST_F(QuestWorldHelpersTest, AQuestMonsterWithoutAnAllowedSpotStandsOnTheTenthDrawn)
+{
+    World world;
+    for (int i = 0; i < 4; ++i)
+        world.appendLevel(std::make_unique<Level>());
+    World* const savedWorld = g_world;
+    g_world = &world;
+    settings.safeZoneDistance = 1.0e9f;
+    settings.buildMonsterRegistries();
+    const auto seed = [] {
+        g_randomSystem->setState(0, 99u);
+        g_randomSystem->setState(1, 4711u);
+    };
+    seed();
+    WorldPosition tenth;
+    WorldPosition eleventh;
+    for (int32_t i = 0; i < 11; ++i)
+        (i < 10 ? tenth : eleventh) = world.getLevel(0)->randomPosition();
+    ASSERT_FALSE(WorldPosition::equals(tenth, eleventh)) << "the draws differ";
+
+    Quest* quest = addQuest("QuestBossInTown");
+    quest->monsterType = settings.findMonsterType("MonsterBrute");
+    ASSERT_EQ(quest->getFirstTargetLevel(), 0);
+    seed();
+    quest->spawnQuestMonster();
+    EXPECT_FALSE(quest->aborted);
+    const Entity* monster = quest->getSecondaryEntity();
+    ASSERT_NE(monster, nullptr);
+    EXPECT_TRUE(WorldPosition::equals(monster->position, tenth));
+    EXPECT_EQ(world.getLevel(0)->randomPosition().x, eleventh.x) << "no further spot was drawn";
+
+    game->reset();
+    g_world = savedWorld;
 }
 
 // A victim lives while it has health, or when it has no health to lose; a missing one does not.
