@@ -5,7 +5,10 @@
 // guest sends a chat line every half minute):
 //   - frame time of the host at the HUD: the profiler's "Total" of each frame line (ms);
 //   - server tick time: the profiler's "SrvRn" (the Game's fixed 50 ms steps of a frame) per frame
-//     that stepped, in whole milliseconds (a frame under 1 ms is not listed);
+//     that stepped, in whole milliseconds (a frame under 1 ms is not listed); beside it, the host
+//     game's main thread's time on a core and its time ready but kept off one by other work
+//     (/proc/<pid>/schedstat): the profiler counts wall time, so on a machine busier than its
+//     cores a frame's steps take as long as the thread is kept waiting;
 //   - bytes per second the guest's client receives: the host's "s2c <bytes> to <address>" lines
 //     to the guest. The log has no clock of its own: the bytes found at one look were sent since
 //     the look before, so they are spread evenly over that stretch of time and then summed into
@@ -63,6 +66,29 @@ long residentKb(pid_t pid)
         if (line.rfind("VmRSS:", 0) == 0)
             return std::atol(line.c_str() + 6);
     return -1;
+}
+
+// The kernel's account of a process's main thread (/proc/<pid>/schedstat): seconds it ran on a
+// core and seconds it stood ready to run while the cores were taken by others. A long server
+// update while the thread stood waiting is the machine's load, not the server's work.
+struct CoreTime
+{
+    double running = -1.0;
+    double waiting = -1.0;
+};
+
+CoreTime coreTime(pid_t pid)
+{
+    CoreTime time;
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/schedstat");
+    long long running = 0;
+    long long waiting = 0;
+    if (stat >> running >> waiting)
+    {
+        time.running = static_cast<double>(running) / 1e9;
+        time.waiting = static_cast<double>(waiting) / 1e9;
+    }
+    return time;
 }
 
 double percentile(std::vector<int> values, double share)
@@ -305,6 +331,7 @@ int main(int argc, char** argv)
     // client, on 26603 and in the process, is left out).
     const std::string guestAddress = "127.0.0.1";
     const auto start = Clock::now();
+    const CoreTime coreAtStart = coreTime(host.gamePid());
     size_t mark = host.logText().size();
     Samples samples;
     std::vector<long> rssByMinute;
@@ -331,6 +358,7 @@ int main(int argc, char** argv)
         }
     }
     const long rssEnd = residentKb(host.gamePid());
+    const CoreTime coreAtEnd = coreTime(host.gamePid());
     const OwnMemory memoryAtEnd = ownMemory(host);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     guest.stop();
@@ -353,8 +381,13 @@ int main(int argc, char** argv)
                 "times, the guest sent %d chat lines\n", seconds, round, chatLines);
     std::printf("Host frame time at the HUD (ms, %zu frames): median %.0f, 99th percentile %.0f\n",
                 samples.frames.size(), percentile(samples.frames, 0.5), percentile(samples.frames, 0.99));
-    std::printf("Server update per frame, both players in the sector (ms, %zu frames with steps): median %.0f, worst %.0f\n",
-                samples.serverRuns.size(), percentile(samples.serverRuns, 0.5), percentile(samples.serverRuns, 1.0));
+    std::printf("Server update per frame, both players in the sector (ms, %zu frames with steps): median %.0f, 99th "
+                "percentile %.0f, worst %.0f\n",
+                samples.serverRuns.size(), percentile(samples.serverRuns, 0.5), percentile(samples.serverRuns, 0.99),
+                percentile(samples.serverRuns, 1.0));
+    if (coreAtStart.running >= 0.0 && coreAtEnd.running >= 0.0)
+        std::printf("Host game's main thread: %.0f s on a core, %.0f s ready but waiting for one\n",
+                    coreAtEnd.running - coreAtStart.running, coreAtEnd.waiting - coreAtStart.waiting);
     std::printf("Bytes per second the guest's client receives: mean %.0f, peak %.0f (its n_clientRecvDataRate: %d); "
                 "largest message %ld; peak counted by the second of the look that found the bytes %ld\n",
                 seconds > 0 ? total / seconds : 0.0, peak, guestDataRate, samples.largestMessage, peakByLook);
