@@ -418,7 +418,11 @@ FileHandle* FileSystem::openFileLocked(const std::string& path, int mode, bool t
     // A read of a name that matches nothing on disk goes straight to the archives: most reads of
     // kind 0 look in the expansion's and the user's folders first, where the file seldom is.
     std::string diskPath;
-    const bool onDisk = mode == FileRead ? locateOnDisk(full, diskPath) : (diskPath = findOnDisk(full), true);
+    bool onDisk = true;
+    if (mode == FileRead)
+        onDisk = locateOnDisk(full, diskPath);
+    else
+        diskPath = findOnDisk(full);
     std::FILE* file = onDisk ? openDiskFile(diskPath, cModes[mode]) : nullptr;
     if (!file && mode == FileWrite)
     {

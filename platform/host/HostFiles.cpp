@@ -143,7 +143,8 @@ bool hostLocateNoCase(const std::string& path, std::string& real)
     size_t hint = parts.size();
     {
         std::lock_guard<std::mutex> guard(indexLock);
-        if (auto found = existingPartsOfMissedFolder.find(folderKey); found != existingPartsOfMissedFolder.end())
+        const auto found = existingPartsOfMissedFolder.find(folderKey);
+        if (found != existingPartsOfMissedFolder.end())
             hint = found->second;
     }
     if (hint < parts.size())
@@ -185,11 +186,11 @@ bool hostLocateNoCase(const std::string& path, std::string& real)
         std::string part = parts[i];
         if (matching && (i == exactCount || !exists(resolved + "/" + part)))
         {
-            const std::string real = findInFolder(resolved, part);
-            if (real.empty())
+            const std::string found = findInFolder(resolved, part);
+            if (found.empty())
                 matching = false;
             else
-                part = real;
+                part = found;
         }
         resolved += "/" + part;
     }
