@@ -62,10 +62,12 @@ void syncFolder(const std::string& folder)
     ::close(descriptor);
 }
 
-bool isDirectoryOnDisk(const std::string& path)
+// A folder opens for reading like a file; it is told by the open stream, without a second look
+// up of its path.
+bool isOpenDirectory(std::FILE* file)
 {
-    std::error_code error;
-    return std::filesystem::is_directory(path, error);
+    struct stat info{};
+    return ::fstat(::fileno(file), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 // Lets go of a handle's disk file and zip reader; false when closing the disk file failed.
@@ -166,6 +168,12 @@ bool FileSystem::isLoaderThread() const
 std::string FileSystem::findOnDisk(const std::string& fullPath) const
 {
     return fullPath;
+}
+
+bool FileSystem::locateOnDisk(const std::string& fullPath, std::string& diskPath) const
+{
+    diskPath = findOnDisk(fullPath);
+    return true;
 }
 
 void FileSystem::printDirectories() const
@@ -407,14 +415,21 @@ FileHandle* FileSystem::openFileLocked(const std::string& path, int mode, bool t
 
     // Text and binary are the same on this platform; the C library gets binary modes.
     static const char* const cModes[] = {"rb", "wb", "ab"};
-    const std::string diskPath = findOnDisk(full);
-    std::FILE* file = openDiskFile(diskPath, cModes[mode]);
+    // A read of a name that matches nothing on disk goes straight to the archives: most reads of
+    // kind 0 look in the expansion's and the user's folders first, where the file seldom is.
+    std::string diskPath;
+    bool onDisk = true;
+    if (mode == FileRead)
+        onDisk = locateOnDisk(full, diskPath);
+    else
+        diskPath = findOnDisk(full);
+    std::FILE* file = onDisk ? openDiskFile(diskPath, cModes[mode]) : nullptr;
     if (!file && mode == FileWrite)
     {
         makeDirectory(directoryOf(diskPath), true);
         file = openDiskFile(diskPath, cModes[mode]);
     }
-    if (file && mode == FileRead && isDirectoryOnDisk(diskPath))
+    if (file && mode == FileRead && isOpenDirectory(file))
     {
         std::fclose(file);
         file = nullptr;
@@ -463,6 +478,7 @@ FileHandle* FileSystem::openFileLocked(const std::string& path, int mode, bool t
         return nullptr;
     auto handle = std::make_unique<FileHandle>();
     handle->file = file;
+    handle->readOnly = mode == FileRead;
     handle->member = member;
     handle->reader = reader;
     handle->ownsReader = ownsReader;
@@ -491,6 +507,11 @@ int32_t FileSystem::fileSize(FileHandle* handle) const
         return 0;
     if (handle->file)
     {
+        // A file opened for reading has nothing buffered to write, so its size on disk is its end;
+        // a stream being written is measured by seeking, which flushes it first.
+        struct stat info{};
+        if (handle->readOnly && ::fstat(::fileno(handle->file), &info) == 0 && S_ISREG(info.st_mode))
+            return static_cast<int32_t>(std::min<off_t>(info.st_size, INT32_MAX));
         const long at = std::ftell(handle->file);
         if (std::fseek(handle->file, 0, SEEK_END) != 0)
             return 0;
@@ -717,8 +738,9 @@ FileTime FileSystem::getFileTime(const std::string& name, int kind)
     if (!isSafeRelativePath(name))
         return time;
     auto onDisk = [&](int fromKind) {
-        return !getDirectory(fromKind).empty() &&
-               getDiskFileTime(findOnDisk(fullPath(name, fromKind)), time);
+        std::string diskPath;
+        return !getDirectory(fromKind).empty() && locateOnDisk(fullPath(name, fromKind), diskPath) &&
+               getDiskFileTime(diskPath, time);
     };
     if (kind == DirAssets)
     {
@@ -1102,14 +1124,13 @@ bool replaceDiskFile(const std::string& path, std::string_view bytes, const Repl
 bool getDiskFileTime(const std::string& path, FileTime& time)
 {
     time = FileTime();
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
+    struct stat info{};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return false;
-    const auto written = std::filesystem::last_write_time(path, error);
-    if (error)
-        return false;
-    const auto system = std::chrono::file_clock::to_sys(written);
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(system);
+    // Whole seconds toward zero, as the clock's conversion of the modification time gives them.
+    std::time_t seconds = info.st_mtim.tv_sec;
+    if (seconds < 0 && info.st_mtim.tv_nsec > 0)
+        ++seconds;
     std::tm local{};
     if (!localtime_r(&seconds, &local))
         return false;

@@ -70,6 +70,7 @@ struct FileTime
 struct FileHandle
 {
     std::FILE* file = nullptr;          // the disk file, or null
+    bool readOnly = false;              // opened for reading (nothing of it waits to be written)
     const ZipMember* member = nullptr;  // the archive member, or null
     unzFile reader = nullptr;           // the zip reader positioned on the member
     bool ownsReader = false;            // the reader was opened for this handle alone
@@ -191,6 +192,9 @@ protected:
     // The path of an existing file or folder that matches fullPath ignoring case, or fullPath
     // itself; the platform supplies it, the base takes paths literally.
     virtual std::string findOnDisk(const std::string& fullPath) const;
+    // findOnDisk's answer in diskPath; false when nothing on disk can match, so that a read need
+    // not try to open it. The base cannot tell and answers true.
+    virtual bool locateOnDisk(const std::string& fullPath, std::string& diskPath) const;
     // The disk part of the listings: file or folder names inside a folder, sorted by name.
     virtual void listDiskFiles(const std::string& folder, const std::string& extension,
                                std::vector<std::string>& names) const = 0;

@@ -4,7 +4,11 @@
 #include "core/Log.h"
 #include "graphics/render/TextureCtx.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 namespace
@@ -87,13 +91,23 @@ bool RtxHeader::fits(uint64_t fileSize) const
 
 bool readCacheFileHead(const std::string& path, uint8_t* bytes, size_t count, size_t& got, uint64_t& size)
 {
-    std::FILE* file = openDiskFile(path, "rb");
-    if (!file)
+    // Every start looks at the head of each cache file: read straight from the descriptor, without
+    // a stream's buffer.
+    got = 0;
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
         return false;
-    got = std::fread(bytes, 1, count, file);
-    const bool sized = std::fseek(file, 0, SEEK_END) == 0;
-    const long end = sized ? std::ftell(file) : -1;
-    std::fclose(file);
+    while (got < count)
+    {
+        const ssize_t n = ::read(descriptor, bytes + got, count - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += static_cast<size_t>(n);
+    }
+    const off_t end = ::lseek(descriptor, 0, SEEK_END);
+    ::close(descriptor);
     size = end < 0 ? 0 : static_cast<uint64_t>(end);
     return end >= 0;
 }

@@ -40,12 +40,21 @@ bool exists(const std::string& path)
     return ::lstat(path.c_str(), &info) == 0;
 }
 
-// The real name in folder that matches name ignoring case, or "".
-std::string findInFolder(const std::string& folder, const std::string& name)
+// For the folder of a path that was missed: how many of its leading parts existed as given. The
+// next miss in the same folder starts there, with one look at that folder's index.
+std::unordered_map<std::string, size_t> existingPartsOfMissedFolder;
+
+// The real name in folder that matches name ignoring case, or "". isFolder (when given) tells
+// whether folder itself is there.
+std::string findInFolder(const std::string& folder, const std::string& name, bool* isFolder = nullptr)
 {
     struct stat info{};
+    if (isFolder)
+        *isFolder = false;
     if (::stat(folder.empty() ? "/" : folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
         return std::string();
+    if (isFolder)
+        *isFolder = true;
     std::lock_guard<std::mutex> guard(indexLock);
     FolderIndex& index = folderIndexes[folder];
     auto read = [&] {
@@ -96,41 +105,104 @@ std::vector<HostFolderEntry> hostListFolder(const std::string& path)
 
 std::string hostResolveNoCase(const std::string& path)
 {
+    std::string real;
+    hostLocateNoCase(path, real);
+    return real;
+}
+
+bool hostLocateNoCase(const std::string& path, std::string& real)
+{
+    real = path;
     if (path.empty() || exists(path))
-        return path;
-    // Walk the parts from the start; after the first part that matches nothing the rest is kept
-    // as given. "" stands for the root folder, "." for the working folder.
-    const bool absolute = path[0] == '/';
-    std::string resolved = absolute ? "" : ".";
-    bool matching = true;
-    size_t start = 0;
-    while (start <= path.size())
+        return true;
+    // The parts, empty ones (doubled or trailing slashes) left out.
+    std::vector<std::string> parts;
+    for (size_t start = 0; start <= path.size();)
     {
         size_t end = path.find('/', start);
         if (end == std::string::npos)
             end = path.size();
-        std::string part = path.substr(start, end - start);
+        if (end > start)
+            parts.push_back(path.substr(start, end - start));
         start = end + 1;
-        if (part.empty())
-            continue;
-        const std::string exact = resolved + "/" + part;
-        if (matching && !exists(exact))
+    }
+    // "" stands for the root folder, "." for the working folder.
+    const bool absolute = path[0] == '/';
+    std::string resolved = absolute ? "" : ".";
+    auto exactPrefix = [&](size_t count) {
+        std::string prefix = resolved;
+        for (size_t i = 0; i < count; ++i)
+            prefix += "/" + parts[i];
+        return prefix;
+    };
+    // Most misses repeat one of a few shapes: a file absent from a folder that exists, or a whole
+    // folder tree absent (the user's own assets before anything is written there). When the last
+    // miss in this folder ended at a folder that still has no entry of the next part's name in any
+    // case, nothing below that folder exists, and the walk below would match nothing either.
+    const std::string folderKey = exactPrefix(parts.empty() ? 0 : parts.size() - 1);
+    size_t hint = parts.size();
+    {
+        std::lock_guard<std::mutex> guard(indexLock);
+        const auto found = existingPartsOfMissedFolder.find(folderKey);
+        if (found != existingPartsOfMissedFolder.end())
+            hint = found->second;
+    }
+    if (hint < parts.size())
+    {
+        const std::string folder = exactPrefix(hint);
+        bool isFolder = false;
+        if (findInFolder(folder, parts[hint], &isFolder).empty() && isFolder)
         {
-            const std::string real = findInFolder(resolved, part);
-            if (real.empty())
+            resolved = folder;
+            for (size_t i = hint; i < parts.size(); ++i)
+                resolved += "/" + parts[i];
+            real = absolute ? resolved : resolved.substr(2);
+            return false;
+        }
+    }
+    // A path exists only when the folders above it do, so the parts that exist as given are a run
+    // from the start; its end is found by halving rather than by a look at every part.
+    size_t exactCount = 0;                  // this many leading parts are known to exist as given
+    size_t missingCount = parts.size() + 1; // and this many are known not to
+    while (missingCount - exactCount > 1)
+    {
+        const size_t middle = exactCount + (missingCount - exactCount) / 2;
+        if (exists(exactPrefix(middle)))
+            exactCount = middle;
+        else
+            missingCount = middle;
+    }
+    if (exactCount < parts.size())
+    {
+        std::lock_guard<std::mutex> guard(indexLock);
+        existingPartsOfMissedFolder[folderKey] = exactCount;
+    }
+    resolved = exactPrefix(exactCount);
+    // The rest is walked part by part; after the first part that matches nothing it is kept as
+    // given.
+    bool matching = true;
+    for (size_t i = exactCount; i < parts.size(); ++i)
+    {
+        std::string part = parts[i];
+        if (matching && (i == exactCount || !exists(resolved + "/" + part)))
+        {
+            const std::string found = findInFolder(resolved, part);
+            if (found.empty())
                 matching = false;
             else
-                part = real;
+                part = found;
         }
         resolved += "/" + part;
     }
-    return absolute ? resolved : resolved.substr(2);
+    real = absolute ? resolved : resolved.substr(2);
+    return matching;
 }
 
 void hostForgetFolderIndex()
 {
     std::lock_guard<std::mutex> guard(indexLock);
     folderIndexes.clear();
+    existingPartsOfMissedFolder.clear();
 }
 
 std::string hostLocalDataFolder()

@@ -20,6 +20,9 @@ std::vector<HostFolderEntry> hostListFolder(const std::string& path);
 // match nothing are kept as given (a file about to be made keeps its spelling, but lands in the
 // existing folder of another case). An exact match is always preferred.
 std::string hostResolveNoCase(const std::string& path);
+// The same path in real; false when some part matched nothing, so that the path names nothing on
+// disk (true does not promise that it still exists).
+bool hostLocateNoCase(const std::string& path, std::string& real);
 
 // Drops every cached folder index (tests that change folders behind our back).
 void hostForgetFolderIndex();

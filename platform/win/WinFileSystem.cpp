@@ -63,6 +63,11 @@ std::string WinFileSystem::findOnDisk(const std::string& fullPath) const
     return hostResolveNoCase(fullPath);
 }
 
+bool WinFileSystem::locateOnDisk(const std::string& fullPath, std::string& diskPath) const
+{
+    return hostLocateNoCase(fullPath, diskPath);
+}
+
 void WinFileSystem::listDiskFiles(const std::string& folder, const std::string& extension,
                                   std::vector<std::string>& names) const
 {

@@ -27,6 +27,7 @@ public:
 
 protected:
     std::string findOnDisk(const std::string& fullPath) const override;
+    bool locateOnDisk(const std::string& fullPath, std::string& diskPath) const override;
     void listDiskFiles(const std::string& folder, const std::string& extension,
                        std::vector<std::string>& names) const override;
     void listDiskDirectories(const std::string& folder,

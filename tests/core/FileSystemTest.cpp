@@ -458,6 +458,43 @@ TEST_F(FileSystemTest, AssetReadsPreferTheOverridingFolders)
     EXPECT_FALSE(files.readWholeFile("c.txt", DirReadOnlyUser, bytes));
 }
 
+// Reads of kind 0 miss in the expansion's and the user's folders (absent at first) on the way to the
+// game's assets; a file that turns up there later must win from then on, its time and size with it.
+TEST_F(FileSystemTest, AFileThatAppearsAfterAMissIsFound)
+{
+    root.write("Game/Assets/Textures/Stone/a.txt", "assets");
+    files.expansion = true;
+    for (int round = 0; round < 2; ++round)
+    {
+        EXPECT_EQ(readAll("Textures/Stone/a.txt", DirAssets), "assets");
+        EXPECT_FALSE(files.fileExists(DirAssets, "Textures/Stone/b.txt"));
+        EXPECT_EQ(files.getFileTime("Textures/Stone/b.txt", DirAssets).year, 0);
+    }
+    root.write("Local/TolvEnvoy/Assets/textures/stone/A.txt", "user assets");
+    EXPECT_EQ(readAll("Textures/Stone/a.txt", DirAssets), "user assets");
+    root.write("Game/Expansions/Exp1/Assets/Textures/Stone/B.txt", "expansion!");
+    EXPECT_TRUE(files.fileExists(DirAssets, "Textures/Stone/b.txt"));
+    EXPECT_GE(files.getFileTime("textures/stone/b.txt", DirExpansionAssets).year, 120);
+    EXPECT_EQ(readAll("Textures/Stone/b.txt", DirAssets), "expansion!");
+}
+
+// A stream being written is measured with what it still holds in its buffer; one being read by
+// the file on disk.
+TEST_F(FileSystemTest, SizesOfStreamsBeingWrittenAndRead)
+{
+    FileHandle* written = files.openFile("sized.txt", FileWrite, false, DirUser);
+    ASSERT_NE(written, nullptr);
+    EXPECT_TRUE(files.writeString(written, "twelve bytes"));
+    EXPECT_EQ(files.fileSize(written), 12);
+    EXPECT_TRUE(files.closeFile(written));
+    FileHandle* read = files.openFile("SIZED.txt", FileRead, false, DirUser);
+    ASSERT_NE(read, nullptr);
+    char first[4];
+    EXPECT_TRUE(files.readBytes(read, 4, first));
+    EXPECT_EQ(files.fileSize(read), 12);
+    EXPECT_TRUE(files.closeFile(read));
+}
+
 TEST_F(FileSystemTest, FolderIsNoFile)
 {
     std::filesystem::create_directories(root.path() + "/" + userPath("Saves"));

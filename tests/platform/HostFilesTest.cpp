@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 using testing_support::TempFolder;
 
@@ -24,6 +25,68 @@ TEST(HostFilesTest, ResolvesEveryPartWithoutCase)
     // A name added right after the folder was indexed is found at once.
     root.write("Data/Later.txt", "y");
     EXPECT_EQ(hostResolveNoCase(base + "/data/later.TXT"), base + "/Data/Later.txt");
+}
+
+// A miss is answered from where the last miss in the same folder stopped; every answer must still
+// be the one a walk over every part gives, and a folder or file made after a miss must be found.
+TEST(HostFilesTest, MissesMatchTheWalkAndSeeLaterChanges)
+{
+    TempFolder root("miss");
+    root.write("Data/Sub/File.txt", "x");
+    const std::string base = root.path();
+    struct Case
+    {
+        std::string path;
+        std::string real;
+        bool found;
+    };
+    const Case cases[] = {
+        {base + "/Data/Sub/absent.txt", base + "/Data/Sub/absent.txt", false},
+        {base + "/data/sub/absent.txt", base + "/Data/Sub/absent.txt", false},
+        {base + "/Data/Sub/file.TXT", base + "/Data/Sub/File.txt", true},
+        {base + "/Data/Gone/Deeper/a.txt", base + "/Data/Gone/Deeper/a.txt", false},
+        {base + "/Gone/Deeper/b.txt", base + "/Gone/Deeper/b.txt", false},
+        {base + "//data///Sub/absent.txt", base + "/Data/Sub/absent.txt", false},
+        {base + "/data/Sub/File.txt/", base + "/Data/Sub/File.txt", true},
+        {base + "/Data/Sub/File.txt/below", base + "/Data/Sub/File.txt/below", false},
+    };
+    // Twice: the second round starts from what the first one's misses left behind.
+    for (int round = 0; round < 2; ++round)
+        for (const Case& c : cases)
+        {
+            std::string real;
+            EXPECT_EQ(hostLocateNoCase(c.path, real), c.found) << c.path << " round " << round;
+            EXPECT_EQ(real, c.real) << c.path << " round " << round;
+            EXPECT_EQ(hostResolveNoCase(c.path), c.real) << c.path << " round " << round;
+        }
+    // What was missing appears: a folder tree in a folder already missed in, a file beside one.
+    root.write("Gone/deeper/B.txt", "y");
+    root.write("Data/Sub/Absent.txt", "z");
+    std::string real;
+    EXPECT_TRUE(hostLocateNoCase(base + "/Gone/Deeper/b.txt", real));
+    EXPECT_EQ(real, base + "/Gone/deeper/B.txt");
+    EXPECT_TRUE(hostLocateNoCase(base + "/data/sub/absent.txt", real));
+    EXPECT_EQ(real, base + "/Data/Sub/Absent.txt");
+    // And goes again: the folder the last miss stopped at is itself gone.
+    std::filesystem::remove_all(base + "/Gone");
+    EXPECT_FALSE(hostLocateNoCase(base + "/Gone/Deeper/b.txt", real));
+    EXPECT_EQ(real, base + "/Gone/Deeper/b.txt");
+}
+
+TEST(HostFilesTest, RelativePathsResolveFromTheWorkingFolder)
+{
+    TempFolder root("relative");
+    root.write("Data/File.txt", "x");
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(root.path());
+    std::string real;
+    EXPECT_TRUE(hostLocateNoCase("data/file.TXT", real));
+    EXPECT_EQ(real, "Data/File.txt");
+    EXPECT_FALSE(hostLocateNoCase("data/none/x.txt", real));
+    EXPECT_EQ(real, "Data/none/x.txt");
+    EXPECT_FALSE(hostLocateNoCase("data/none/y.txt", real));
+    EXPECT_EQ(real, "Data/none/y.txt");
+    std::filesystem::current_path(before);
 }
 
 TEST(HostFilesTest, ListingsAreSortedByName)
