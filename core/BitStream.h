@@ -837,7 +837,7 @@ inline void DeltaMessage::writeChangedWord()
 // Adds an int, float or bool entry's value to the bits being gathered after the mask (writing them
 // out first when the value would take them past 57); for any other kind the gathered bits go out
 // and the result is false: the caller writes the entry itself.
-inline bool DeltaMessage::addToRun(const DeltaEntry& entry, uint64_t& run, int32_t& count)
+[[gnu::always_inline]] inline bool DeltaMessage::addToRun(const DeltaEntry& entry, uint64_t& run, int32_t& count)
 {
     BitStream::PackedValue value;
     switch (entry.kind)
