@@ -463,7 +463,7 @@ CovenantDefaults
 	ShipChanceFreighterFood			0.3
 	ShipChanceFreighterMinerals		0.3
 	ShipChanceFreighterQuestGood		0.1
-	ShipChanceCruiseLiner			0.2
+	ShipChanceCruiseLiner			0.1
 	ShipChanceDiplomat			0.1
 	ChanceCruiseToOwnCovenant		0.5
 	ChanceQuestGoodFreighterToOwnCovenant	0.5
@@ -493,7 +493,7 @@ CovenantDefaults
 
 	// Crew, services, starbases and vendors
 	MaxRelationAboveMinNeeded		20
-	MaxNumCivilianShips			6
+	MaxNumCivilianShips			4
 	ReverseEngineeringChance		0.05
 	CanEnhanceItem				1
 	CanIncreaseDurability			1

@@ -924,7 +924,7 @@ GameSystem
 	MaxAiCovenants	"6"
 	ExtraCovenants	"1"
 	MaxShipGuards	"4"
-	MaxPlanetGuards	"6"
+	MaxPlanetGuards	"4"
 	ReduceFleetSizeAfterTotalShips	"5"
 	MaxNumTakeTechTriesOnRaceConquer	"10"
 	FoodPerFreighter	"5"

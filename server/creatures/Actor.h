@@ -580,6 +580,9 @@ public:
     float getPopulationForPlanetHealth(int32_t planetHealth) const;
     // A planet taken by a covenant starts with its (home) planet population.
     void onCovenantChanged(Covenant* covenant, bool isHomePlanet) override;
+    // Changing sides ends the actor's fights both ways: a monster that joins a covenant, or a
+    // ship handed over with its planet, no longer fights what is now its own side.
+    void setCovenantIndex(int32_t index) override;
     // An NPC's happiness, scaled by the settings' multipliers and rounded randomly, with its
     // floating text; crossing "LocalHeroMinHappiness" makes or unmakes a local hero.
     void changeHappiness(float amount);

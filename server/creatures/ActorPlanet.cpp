@@ -301,6 +301,15 @@ float Actor::getPopulationForPlanetHealth(int32_t planetHealth) const
     return k > 0.0f ? static_cast<float>(planetHealth) / k : 0.0f;
 }
 
+void Actor::setCovenantIndex(int32_t index)
+{
+    if (index == covenantIndex)
+        return;
+    Sentient::setCovenantIndex(index);
+    clearOpponents();
+    clearAttackers();
+}
+
 void Actor::onCovenantChanged(Covenant* covenant, bool isHomePlanet)
 {
     if (!covenant || !isPlanet())

@@ -274,3 +274,32 @@ TEST_F(ActorPlanetTest, AComputerCovenantsPlanetPaysItsMoneyIntoTheCovenantsPurs
         EXPECT_EQ(owner->stats.get(CovenantStat::Money), 14) << "money 4 for 2,000 persons; crystals " << crystalsAsGold;
     }
 }
+
+// A fight ends both ways when one side changes covenant: a monster that joins the planet's
+// covenant (recruited, or handed over with a planet it took) and a planet taken by its attacker's
+// covenant no longer fight each other, so a covenant's ships never turn on its own planets.
+TEST_F(ActorPlanetTest, ChangingCovenantEndsTheFightsWithTheNewSide)
+{
+    auto* rival = new ActorCovenant();
+    game->addCovenant(rival);
+    for (const bool monsterJoins : {true, false})
+    {
+        Actor* world = planet("MonsterWorldTerran", 2000.0f);
+        Actor* raider = monster("MonsterBrute", 5, 12.0f, 10.0f);
+        const_cast<MonsterArchetype*>(world->archetype)->canBeAttacked = true;
+        if (!monsterJoins)
+            raider->setCovenantIndex(rival->covenantIndex);
+        raider->addOpponent(world);
+        ASSERT_TRUE(raider->isEnemy(world)) << "joins " << monsterJoins;
+        ASSERT_FALSE(world->getAttackers().empty());
+
+        if (monsterJoins)
+            raider->setCovenantIndex(owner->covenantIndex);
+        else
+            world->setCovenantIndex(rival->covenantIndex);
+        EXPECT_FALSE(raider->isEnemy(world)) << "joins " << monsterJoins;
+        EXPECT_TRUE(raider->opponents.empty());
+        EXPECT_TRUE(world->getAttackers().empty());
+        EXPECT_EQ(raider->getTarget(), nullptr);
+    }
+}
