@@ -303,7 +303,10 @@ void ActorCovenant::chooseResearchTarget()
         const DatabaseEntry* candidate = nextUnresearched(*this, researchTechs[i], price);
         if (!candidate)
             continue;
-        const float score = static_cast<float>(itemLevelOf(candidate)) / priority;
+        // A technology whose knowledge a player holds (a technology quest) comes before any other.
+        const float score = g_game && g_game->isTechnologyQuestHeld(candidate)
+                                ? 0.0f
+                                : static_cast<float>(itemLevelOf(candidate)) / priority;
         if (!researchTarget || score < researchScore)
         {
             researchTarget = candidate;
@@ -453,7 +456,8 @@ void ActorCovenant::levelUp(bool silent)
     for (std::string& name : researchedTechs)
         if (const DatabaseEntry* tech = researchFindEntry(name); tech && itemLevelOf(tech) <= newLevel)
             name.clear();
-    currentTech.clear();
+    // The current technology keeps what was learnt: a dropped place no longer counts as research
+    // to come, but the ships are still equipped with it.
 }
 
 int32_t ActorCovenant::researchedLevelSum() const
