@@ -388,6 +388,11 @@ bool ActorCovenant::takeTechItem(const DatabaseEntry* technology)
     ++activity.researched;
     if (canLevelUp())
         levelUp(false);
+    // A covenant that learnt ahead also takes at once every further level it has learnt all of:
+    // one level a technology left it below what it knew, with nothing left to research and so
+    // never to rise again.
+    while (g_gameSettings && level < g_gameSettings->maxLevel && canLevelUp())
+        levelUp(false);
     if (g_game)
         g_game->notifyTechnologyKnown(this, technology->id());
     updateCurrentTech(technology);

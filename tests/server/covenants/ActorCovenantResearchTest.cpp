@@ -187,9 +187,25 @@ TEST_F(ActorCovenantResearchTest, ALevelUpLeavesTheCurrentTechnologyAsItWas)
     EXPECT_EQ(korr->level, 2) << "Beam3 is still to learn";
     EXPECT_EQ(korr->getCurrentTech("BaseWeaponBeam"), entry("Beam3Twin"));
     ASSERT_TRUE(korr->takeTechItem(entry("Beam3")));
-    EXPECT_EQ(korr->level, 3);
+    EXPECT_EQ(korr->level, 4) << "nothing of level 4 to learn either";
     EXPECT_EQ(korr->researchedTechs, (std::vector<std::string>{"", ""})) << "both outgrown";
     EXPECT_EQ(korr->getCurrentTech("BaseWeaponBeam"), entry("Beam3Twin")) << "no better one came";
+}
+
+TEST_F(ActorCovenantResearchTest, ACovenantThatLearntAheadTakesEveryLevelItKnowsAllOf)
+{
+    korr->level = 1;
+    ASSERT_TRUE(korr->takeTechItem(entry("Beam5")));
+    EXPECT_EQ(korr->level, 2) << "the level 3 beams are still to learn";
+    ASSERT_TRUE(korr->takeTechItem(entry("Beam3")));
+    EXPECT_EQ(korr->level, 2);
+    EXPECT_EQ(korr->getResearchTarget(), entry("Beam3Twin"));
+
+    // The last of level 3: nothing is left above, so it rises to the highest level at once,
+    // instead of stopping at 3 with no research target.
+    ASSERT_TRUE(korr->takeTechItem(entry("Beam3Twin")));
+    EXPECT_EQ(korr->level, 10);
+    EXPECT_EQ(korr->researchedLevelSum(), 0) << "everything outgrown";
 }
 
 TEST_F(ActorCovenantResearchTest, TheCurrentTechnologyFallsBackToTheBaseAndTiesAreDrawn)
