@@ -326,8 +326,11 @@ const DatabaseEntry* ActorCovenant::getResearchTarget()
 void ActorCovenant::updateResearch(float /*dt*/)
 {
     const CovenantDefinition* d = getDefinition();
-    if (!d || !g_gameSettings || !g_randomSystem || !getResearchTarget())
+    if (!d || !g_gameSettings || !g_randomSystem)
         return;
+    // The cap on money holds with or without a target: a covenant at the highest level, or one
+    // with nothing left to research, otherwise piles up money without end and buys fleets with it.
+    const bool researching = getResearchTarget() != nullptr;
     if (g_gameSettings->techWorthMult > 0.0f)
     {
         const float perLevel = d->StartMoneyDropsPerLevel * static_cast<float>(level) + d->StartMoneyDropsBase;
@@ -353,7 +356,7 @@ void ActorCovenant::updateResearch(float /*dt*/)
                 stats.set(CovenantStat::Money, static_cast<int32_t>(std::max<int64_t>(0, money - surplus)));
         }
     }
-    if (stats.get(CovenantStat::Technology) < researchCost)
+    if (!researching || stats.get(CovenantStat::Technology) < researchCost)
         return;
     if (g_randomSystem->chance(g_gameSettings->researchSuccessChance, 0))
         takeTechItem(researchTarget);

@@ -125,6 +125,19 @@ TEST_F(ActorCovenantResearchTest, MoneyBeyondTheCapBecomesTechnologyOnceAndLeave
     EXPECT_EQ(korr->stats.get(CovenantStat::Technology), 125) << "the surplus is gone";
 }
 
+TEST_F(ActorCovenantResearchTest, TheCapHoldsAtTheHighestLevelWithoutATarget)
+{
+    rules().useCrystalsAsGold = true;
+    korr->level = 10;
+    korr->stats.set(CovenantStat::Money, 1000000);
+    korr->updateResearch(1.0f);
+    ASSERT_EQ(korr->researchTarget, nullptr);
+    const int32_t kept = korr->stats.get(CovenantStat::Money);
+    EXPECT_LT(kept, 1000000);
+    EXPECT_GT(kept, 0);
+    EXPECT_NEAR(korr->stats.get(CovenantStat::Technology), (1000000 - kept) / 4.0, 1.0) << "the surplus / 4";
+}
+
 TEST_F(ActorCovenantResearchTest, ACovenantWithoutALeaderKeepsItsPurseWholeForItsShips)
 {
     // The covenant's own money pays its ships, and an escort costs more than the cap: turning the
