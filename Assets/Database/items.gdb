@@ -367,6 +367,424 @@ ItemColonyModuleMk2
 	ItemLevel		8
 }
 
+// ---- covenant components: the later steps, up to the highest level ----
+
+// engines
+
+ItemIonThrusterMk4
+{
+	Base			ItemIonThruster
+	Name			"$$ItemIonThrusterMk4$$"
+	ItemLevel		17
+}
+
+ItemPlasmaDrive
+{
+	Base			ItemIonThruster
+	Name			"$$ItemPlasmaDrive$$"
+	Desc			"$$ItemPlasmaDriveDesc$$"
+	ItemLevel		22
+}
+
+ItemPlasmaDriveMk2
+{
+	Base			ItemPlasmaDrive
+	Name			"$$ItemPlasmaDriveMk2$$"
+	ItemLevel		28
+}
+
+ItemPlasmaDriveMk3
+{
+	Base			ItemPlasmaDrive
+	Name			"$$ItemPlasmaDriveMk3$$"
+	ItemLevel		34
+}
+
+ItemGravitonDrive
+{
+	Base			ItemIonThruster
+	Name			"$$ItemGravitonDrive$$"
+	Desc			"$$ItemGravitonDriveDesc$$"
+	ItemLevel		40
+}
+
+ItemGravitonDriveMk2
+{
+	Base			ItemGravitonDrive
+	Name			"$$ItemGravitonDriveMk2$$"
+	ItemLevel		44
+}
+
+ItemGravitonDriveMk3
+{
+	Base			ItemGravitonDrive
+	Name			"$$ItemGravitonDriveMk3$$"
+	ItemLevel		48
+}
+
+// shields
+
+ItemShieldGeneratorMk3
+{
+	Base			ItemShieldGenerator
+	Name			"$$ItemShieldGeneratorMk3$$"
+	ItemLevel		15
+}
+
+ItemBarrierProjector
+{
+	Base			ItemShieldGenerator
+	Name			"$$ItemBarrierProjector$$"
+	Desc			"$$ItemBarrierProjectorDesc$$"
+	IntelligenceReqBase	6
+	ItemLevel		20
+}
+
+ItemBarrierProjectorMk2
+{
+	Base			ItemBarrierProjector
+	Name			"$$ItemBarrierProjectorMk2$$"
+	ItemLevel		25
+}
+
+ItemBarrierProjectorMk3
+{
+	Base			ItemBarrierProjector
+	Name			"$$ItemBarrierProjectorMk3$$"
+	ItemLevel		31
+}
+
+ItemAegisLattice
+{
+	Base			ItemShieldGenerator
+	Name			"$$ItemAegisLattice$$"
+	Desc			"$$ItemAegisLatticeDesc$$"
+	IntelligenceReqBase	8
+	ItemLevel		37
+}
+
+ItemAegisLatticeMk2
+{
+	Base			ItemAegisLattice
+	Name			"$$ItemAegisLatticeMk2$$"
+	ItemLevel		43
+}
+
+ItemAegisLatticeMk3
+{
+	Base			ItemAegisLattice
+	Name			"$$ItemAegisLatticeMk3$$"
+	ItemLevel		50
+}
+
+// armour plating
+
+ItemHullPlatingMk3
+{
+	Base			ItemHullPlatingMk2
+	Name			"$$ItemHullPlatingMk3$$"
+	ArmorBase		45
+	ItemLevel		16
+}
+
+ItemAblativePlating
+{
+	Base			ItemHullPlatingMk2
+	Name			"$$ItemAblativePlating$$"
+	Desc			"$$ItemAblativePlatingDesc$$"
+	ArmorBase		55
+	ItemLevel		21
+}
+
+ItemAblativePlatingMk2
+{
+	Base			ItemAblativePlating
+	Name			"$$ItemAblativePlatingMk2$$"
+	ArmorBase		65
+	ItemLevel		27
+}
+
+ItemAblativePlatingMk3
+{
+	Base			ItemAblativePlating
+	Name			"$$ItemAblativePlatingMk3$$"
+	ArmorBase		75
+	ItemLevel		33
+}
+
+ItemNeutroniumPlating
+{
+	Base			ItemHullPlatingMk2
+	Name			"$$ItemNeutroniumPlating$$"
+	Desc			"$$ItemNeutroniumPlatingDesc$$"
+	ArmorBase		85
+	StrengthReqBase		6
+	ItemLevel		39
+}
+
+ItemNeutroniumPlatingMk2
+{
+	Base			ItemNeutroniumPlating
+	Name			"$$ItemNeutroniumPlatingMk2$$"
+	ArmorBase		95
+	ItemLevel		44
+}
+
+ItemNeutroniumPlatingMk3
+{
+	Base			ItemNeutroniumPlating
+	Name			"$$ItemNeutroniumPlatingMk3$$"
+	ArmorBase		105
+	ItemLevel		49
+}
+
+// structure
+
+ItemArmorBulkheadMk2
+{
+	Base			ItemArmorBulkhead
+	Name			"$$ItemArmorBulkheadMk2$$"
+	ArmorBase		35
+	DefenseBase		13
+	ItemLevel		11
+}
+
+ItemArmorBulkheadMk3
+{
+	Base			ItemArmorBulkhead
+	Name			"$$ItemArmorBulkheadMk3$$"
+	ArmorBase		40
+	DefenseBase		16
+	ItemLevel		16
+}
+
+ItemReinforcedFrame
+{
+	Base			ItemArmorBulkhead
+	Name			"$$ItemReinforcedFrame$$"
+	Desc			"$$ItemReinforcedFrameDesc$$"
+	ArmorBase		45
+	DefenseBase		19
+	DurabilityBase		170
+	ItemLevel		22
+}
+
+ItemReinforcedFrameMk2
+{
+	Base			ItemReinforcedFrame
+	Name			"$$ItemReinforcedFrameMk2$$"
+	ArmorBase		50
+	DefenseBase		22
+	ItemLevel		28
+}
+
+ItemReinforcedFrameMk3
+{
+	Base			ItemReinforcedFrame
+	Name			"$$ItemReinforcedFrameMk3$$"
+	ArmorBase		55
+	DefenseBase		25
+	ItemLevel		34
+}
+
+ItemLatticeSpine
+{
+	Base			ItemArmorBulkhead
+	Name			"$$ItemLatticeSpine$$"
+	Desc			"$$ItemLatticeSpineDesc$$"
+	ArmorBase		60
+	DefenseBase		28
+	DurabilityBase		200
+	ItemLevel		40
+}
+
+ItemLatticeSpineMk2
+{
+	Base			ItemLatticeSpine
+	Name			"$$ItemLatticeSpineMk2$$"
+	ArmorBase		65
+	DefenseBase		31
+	ItemLevel		45
+}
+
+ItemLatticeSpineMk3
+{
+	Base			ItemLatticeSpine
+	Name			"$$ItemLatticeSpineMk3$$"
+	ArmorBase		70
+	DefenseBase		34
+	ItemLevel		50
+}
+
+// power plants
+
+ItemFusionReactorMk3
+{
+	Base			ItemFusionReactor
+	Name			"$$ItemFusionReactorMk3$$"
+	ItemLevel		15
+}
+
+ItemAntimatterCore
+{
+	Base			ItemFusionReactor
+	Name			"$$ItemAntimatterCore$$"
+	Desc			"$$ItemAntimatterCoreDesc$$"
+	CaptainReqBase		5
+	ItemLevel		21
+}
+
+ItemAntimatterCoreMk2
+{
+	Base			ItemAntimatterCore
+	Name			"$$ItemAntimatterCoreMk2$$"
+	ItemLevel		27
+}
+
+ItemAntimatterCoreMk3
+{
+	Base			ItemAntimatterCore
+	Name			"$$ItemAntimatterCoreMk3$$"
+	ItemLevel		33
+}
+
+ItemZeroPointCore
+{
+	Base			ItemFusionReactor
+	Name			"$$ItemZeroPointCore$$"
+	Desc			"$$ItemZeroPointCoreDesc$$"
+	CaptainReqBase		7
+	ItemLevel		39
+}
+
+ItemZeroPointCoreMk2
+{
+	Base			ItemZeroPointCore
+	Name			"$$ItemZeroPointCoreMk2$$"
+	ItemLevel		45
+}
+
+ItemZeroPointCoreMk3
+{
+	Base			ItemZeroPointCore
+	Name			"$$ItemZeroPointCoreMk3$$"
+	ItemLevel		50
+}
+
+// computers
+
+ItemTargetingComputerMk2
+{
+	Base			ItemTargetingComputer
+	Name			"$$ItemTargetingComputerMk2$$"
+	ItemLevel		9
+}
+
+ItemSensorArrayMk2
+{
+	Base			ItemSensorArray
+	Name			"$$ItemSensorArrayMk2$$"
+	ItemLevel		14
+}
+
+ItemTargetingComputerMk3
+{
+	Base			ItemTargetingComputer
+	Name			"$$ItemTargetingComputerMk3$$"
+	ItemLevel		19
+}
+
+ItemTacticalCore
+{
+	Base			ItemTargetingComputer
+	Name			"$$ItemTacticalCore$$"
+	Desc			"$$ItemTacticalCoreDesc$$"
+	DexterityReqBase	7
+	ItemLevel		25
+}
+
+ItemTacticalCoreMk2
+{
+	Base			ItemTacticalCore
+	Name			"$$ItemTacticalCoreMk2$$"
+	ItemLevel		31
+}
+
+ItemDeepSensorArray
+{
+	Base			ItemSensorArray
+	Name			"$$ItemDeepSensorArray$$"
+	Desc			"$$ItemDeepSensorArrayDesc$$"
+	ItemLevel		37
+}
+
+ItemTacticalCoreMk3
+{
+	Base			ItemTacticalCore
+	Name			"$$ItemTacticalCoreMk3$$"
+	ItemLevel		43
+}
+
+ItemDeepSensorArrayMk2
+{
+	Base			ItemDeepSensorArray
+	Name			"$$ItemDeepSensorArrayMk2$$"
+	ItemLevel		50
+}
+
+// jammers
+
+ItemSignalJammerMk3
+{
+	Base			ItemSignalJammer
+	Name			"$$ItemSignalJammerMk3$$"
+	ItemLevel		14
+}
+
+ItemNoiseVeil
+{
+	Base			ItemSignalJammer
+	Name			"$$ItemNoiseVeil$$"
+	Desc			"$$ItemNoiseVeilDesc$$"
+	ItemLevel		20
+}
+
+ItemNoiseVeilMk2
+{
+	Base			ItemNoiseVeil
+	Name			"$$ItemNoiseVeilMk2$$"
+	ItemLevel		26
+}
+
+ItemNoiseVeilMk3
+{
+	Base			ItemNoiseVeil
+	Name			"$$ItemNoiseVeilMk3$$"
+	ItemLevel		32
+}
+
+ItemPhantomEmitter
+{
+	Base			ItemSignalJammer
+	Name			"$$ItemPhantomEmitter$$"
+	Desc			"$$ItemPhantomEmitterDesc$$"
+	ItemLevel		38
+}
+
+ItemPhantomEmitterMk2
+{
+	Base			ItemPhantomEmitter
+	Name			"$$ItemPhantomEmitterMk2$$"
+	ItemLevel		44
+}
+
+ItemPhantomEmitterMk3
+{
+	Base			ItemPhantomEmitter
+	Name			"$$ItemPhantomEmitterMk3$$"
+	ItemLevel		50
+}
+
 // ---- weapons ----
 
 ItemWeaponBase
@@ -557,6 +975,400 @@ ItemTorpedoBay
 	DexterityReqBase	8
 	DexterityReqPerLevel	1
 	AvailableAtMaxLevel	1
+}
+
+// The later weapons of the technology families build on their family's base itself, as the
+// fleets' upgrades tell a weapon's family by its own base.
+
+// beam weapons
+
+ItemHeavyPulseLaser
+{
+	Base			BaseWeaponBeam
+	Name			"$$ItemHeavyPulseLaser$$"
+	Desc			"$$ItemHeavyPulseLaserDesc$$"
+	TextureName		"Items/pulseLaser"
+	ItemType		Medium
+	ItemLevel		13
+	MagicRequirement	WeaponBeam
+	Speed			1.4
+	MinDamageBase		6
+	MaxDamageBase		10
+	MinDamagePerLevel	1.0
+	MaxDamagePerLevel	1.6
+}
+
+ItemPlasmaCannonMk2
+{
+	Base			BaseWeaponBeam
+	Name			"$$ItemPlasmaCannonMk2$$"
+	Desc			"$$ItemPlasmaCannonDesc$$"
+	TextureName		"Items/plasmaCannon"
+	ItemType		Heavy
+	ItemLevel		19
+	MagicRequirement	WeaponBeam
+	Speed			2.0
+	MinDamageBase		11
+	MaxDamageBase		18
+	MinDamagePerLevel	1.3
+	MaxDamagePerLevel	2.2
+	StrengthReqBase		7
+	StrengthReqPerLevel	1
+	MagicModifier		MagicSearing
+}
+
+ItemParticleLance
+{
+	Base			BaseWeaponBeam
+	Name			"$$ItemParticleLance$$"
+	Desc			"$$ItemParticleLanceDesc$$"
+	TextureName		"Items/plasmaCannon"
+	ItemType		Heavy
+	ItemLevel		25
+	MagicRequirement	WeaponBeam
+	Speed			2.4
+	MinDamageBase		15
+	MaxDamageBase		24
+	MinDamagePerLevel	1.5
+	MaxDamagePerLevel	2.5
+	StrengthReqBase		9
+	StrengthReqPerLevel	1
+}
+
+ItemPhaseLaser
+{
+	Base			BaseWeaponBeam
+	Name			"$$ItemPhaseLaser$$"
+	Desc			"$$ItemPhaseLaserDesc$$"
+	TextureName		"Items/pulseLaser"
+	ItemType		Medium
+	ItemLevel		31
+	MagicRequirement	WeaponBeam
+	Speed			1.2
+	MinDamageBase		10
+	MaxDamageBase		16
+	MinDamagePerLevel	1.2
+	MaxDamagePerLevel	1.9
+}
+
+ItemParticleLanceMk2
+{
+	Base			BaseWeaponBeam
+	Name			"$$ItemParticleLanceMk2$$"
+	Desc			"$$ItemParticleLanceDesc$$"
+	TextureName		"Items/plasmaCannon"
+	ItemType		Heavy
+	ItemLevel		37
+	MagicRequirement	WeaponBeam
+	Speed			2.4
+	MinDamageBase		19
+	MaxDamageBase		30
+	MinDamagePerLevel	1.7
+	MaxDamagePerLevel	2.8
+	StrengthReqBase		11
+	StrengthReqPerLevel	1
+}
+
+ItemPhaseLaserMk2
+{
+	Base			BaseWeaponBeam
+	Name			"$$ItemPhaseLaserMk2$$"
+	Desc			"$$ItemPhaseLaserDesc$$"
+	TextureName		"Items/pulseLaser"
+	ItemType		Medium
+	ItemLevel		43
+	MagicRequirement	WeaponBeam
+	Speed			1.2
+	MinDamageBase		13
+	MaxDamageBase		20
+	MinDamagePerLevel	1.4
+	MaxDamagePerLevel	2.2
+}
+
+ItemSolarLance
+{
+	Base			BaseWeaponBeam
+	Name			"$$ItemSolarLance$$"
+	Desc			"$$ItemSolarLanceDesc$$"
+	TextureName		"Items/plasmaCannon"
+	ItemType		Heavy
+	ItemLevel		50
+	MagicRequirement	WeaponBeam
+	Speed			2.6
+	MinDamageBase		24
+	MaxDamageBase		38
+	MinDamagePerLevel	1.9
+	MaxDamagePerLevel	3.1
+	StrengthReqBase		13
+	StrengthReqPerLevel	1
+	MagicModifier		MagicSearing
+}
+
+// ballistic weapons
+
+ItemAutocannonMk2
+{
+	Base			BaseWeaponBallistics
+	Name			"$$ItemAutocannonMk2$$"
+	Desc			"$$ItemAutocannonDesc$$"
+	TextureName		"Items/flakTurret"
+	ItemType		Medium
+	ItemLevel		10
+	MagicRequirement	WeaponProjectile
+	Speed			1.0
+	MinDamageBase		4
+	MaxDamageBase		9
+	MinDamagePerLevel	0.7
+	MaxDamagePerLevel	1.3
+}
+
+ItemHeavyRailgunMk2
+{
+	Base			BaseWeaponBallistics
+	Name			"$$ItemHeavyRailgunMk2$$"
+	Desc			"$$ItemHeavyRailgunDesc$$"
+	TextureName		"Items/railgun"
+	ItemType		Heavy
+	ItemLevel		15
+	MagicRequirement	WeaponProjectile
+	Speed			3.0
+	MinDamageBase		13
+	MaxDamageBase		20
+	MinDamagePerLevel	1.7
+	MaxDamagePerLevel	2.8
+	StrengthReqBase		8
+	StrengthReqPerLevel	1
+}
+
+ItemMassDriver
+{
+	Base			BaseWeaponBallistics
+	Name			"$$ItemMassDriver$$"
+	Desc			"$$ItemMassDriverDesc$$"
+	TextureName		"Items/railgun"
+	ItemType		Heavy
+	ItemLevel		20
+	MagicRequirement	WeaponProjectile
+	Speed			3.4
+	MinDamageBase		17
+	MaxDamageBase		27
+	MinDamagePerLevel	1.9
+	MaxDamagePerLevel	3.1
+	StrengthReqBase		10
+	StrengthReqPerLevel	1
+}
+
+ItemFlakTurretMk2
+{
+	Base			BaseWeaponBallistics
+	Name			"$$ItemFlakTurretMk2$$"
+	Desc			"$$ItemFlakTurretDesc$$"
+	TextureName		"Items/flakTurret"
+	ItemType		Medium
+	ItemLevel		26
+	MagicRequirement	WeaponProjectile
+	Speed			0.8
+	MinDamageBase		7
+	MaxDamageBase		15
+	MinDamagePerLevel	0.8
+	MaxDamagePerLevel	1.9
+	AutoTarget		1
+	AutoTargetMissiles	1
+}
+
+ItemMassDriverMk2
+{
+	Base			BaseWeaponBallistics
+	Name			"$$ItemMassDriverMk2$$"
+	Desc			"$$ItemMassDriverDesc$$"
+	TextureName		"Items/railgun"
+	ItemType		Heavy
+	ItemLevel		32
+	MagicRequirement	WeaponProjectile
+	Speed			3.4
+	MinDamageBase		21
+	MaxDamageBase		33
+	MinDamagePerLevel	2.1
+	MaxDamagePerLevel	3.4
+	StrengthReqBase		12
+	StrengthReqPerLevel	1
+}
+
+ItemGaussCannon
+{
+	Base			BaseWeaponBallistics
+	Name			"$$ItemGaussCannon$$"
+	Desc			"$$ItemGaussCannonDesc$$"
+	TextureName		"Items/railgun"
+	ItemType		Heavy
+	ItemLevel		38
+	MagicRequirement	WeaponProjectile
+	Speed			3.0
+	MinDamageBase		24
+	MaxDamageBase		37
+	MinDamagePerLevel	2.2
+	MaxDamagePerLevel	3.6
+	StrengthReqBase		14
+	StrengthReqPerLevel	1
+}
+
+ItemFlakTurretMk3
+{
+	Base			BaseWeaponBallistics
+	Name			"$$ItemFlakTurretMk3$$"
+	Desc			"$$ItemFlakTurretDesc$$"
+	TextureName		"Items/flakTurret"
+	ItemType		Medium
+	ItemLevel		44
+	MagicRequirement	WeaponProjectile
+	Speed			0.8
+	MinDamageBase		10
+	MaxDamageBase		20
+	MinDamagePerLevel	1.0
+	MaxDamagePerLevel	2.2
+	AutoTarget		1
+	AutoTargetMissiles	1
+}
+
+ItemGaussCannonMk2
+{
+	Base			BaseWeaponBallistics
+	Name			"$$ItemGaussCannonMk2$$"
+	Desc			"$$ItemGaussCannonDesc$$"
+	TextureName		"Items/railgun"
+	ItemType		Heavy
+	ItemLevel		50
+	MagicRequirement	WeaponProjectile
+	Speed			3.0
+	MinDamageBase		28
+	MaxDamageBase		43
+	MinDamagePerLevel	2.4
+	MaxDamagePerLevel	3.9
+	StrengthReqBase		16
+	StrengthReqPerLevel	1
+}
+
+// missile weapons
+
+ItemMissileRackMk3
+{
+	Base			BaseWeaponMissile
+	Name			"$$ItemMissileRackMk3$$"
+	Desc			"$$ItemMissileRackDesc$$"
+	TextureName		"Items/torpedoBay"
+	ItemType		Medium
+	ItemLevel		17
+	MagicRequirement	WeaponProjectile
+	Speed			0.7
+	MinDamageBase		7
+	MaxDamageBase		12
+	MinDamagePerLevel	0.9
+	MaxDamagePerLevel	1.6
+}
+
+ItemTorpedoBayMk2
+{
+	Base			BaseWeaponMissile
+	Name			"$$ItemTorpedoBayMk2$$"
+	Desc			"$$ItemTorpedoBayDesc$$"
+	TextureName		"Items/torpedoBay"
+	ItemType		Heavy
+	ItemLevel		23
+	MagicRequirement	WeaponProjectile
+	Speed			4.0
+	MinDamageBase		18
+	MaxDamageBase		30
+	MinDamagePerLevel	2.2
+	MaxDamagePerLevel	3.3
+	DexterityReqBase	10
+	DexterityReqPerLevel	1
+	AutoTargetSkipProjectiles	1
+}
+
+ItemSwarmLauncher
+{
+	Base			BaseWeaponMissile
+	Name			"$$ItemSwarmLauncher$$"
+	Desc			"$$ItemSwarmLauncherDesc$$"
+	TextureName		"Items/torpedoBay"
+	ItemType		Medium
+	ItemLevel		29
+	MagicRequirement	WeaponProjectile
+	Speed			0.8
+	MinDamageBase		9
+	MaxDamageBase		15
+	MinDamagePerLevel	1.1
+	MaxDamagePerLevel	1.9
+}
+
+ItemTorpedoBayMk3
+{
+	Base			BaseWeaponMissile
+	Name			"$$ItemTorpedoBayMk3$$"
+	Desc			"$$ItemTorpedoBayDesc$$"
+	TextureName		"Items/torpedoBay"
+	ItemType		Heavy
+	ItemLevel		35
+	MagicRequirement	WeaponProjectile
+	Speed			4.0
+	MinDamageBase		22
+	MaxDamageBase		36
+	MinDamagePerLevel	2.4
+	MaxDamagePerLevel	3.6
+	DexterityReqBase	12
+	DexterityReqPerLevel	1
+	AutoTargetSkipProjectiles	1
+}
+
+ItemSwarmLauncherMk2
+{
+	Base			BaseWeaponMissile
+	Name			"$$ItemSwarmLauncherMk2$$"
+	Desc			"$$ItemSwarmLauncherDesc$$"
+	TextureName		"Items/torpedoBay"
+	ItemType		Medium
+	ItemLevel		41
+	MagicRequirement	WeaponProjectile
+	Speed			0.8
+	MinDamageBase		11
+	MaxDamageBase		18
+	MinDamagePerLevel	1.3
+	MaxDamagePerLevel	2.1
+}
+
+ItemNovaTorpedo
+{
+	Base			BaseWeaponMissile
+	Name			"$$ItemNovaTorpedo$$"
+	Desc			"$$ItemNovaTorpedoDesc$$"
+	TextureName		"Items/torpedoBay"
+	ItemType		Heavy
+	ItemLevel		46
+	MagicRequirement	WeaponProjectile
+	Speed			4.4
+	MinDamageBase		28
+	MaxDamageBase		45
+	MinDamagePerLevel	2.6
+	MaxDamagePerLevel	3.9
+	DexterityReqBase	14
+	DexterityReqPerLevel	1
+	AutoTargetSkipProjectiles	1
+}
+
+ItemSwarmLauncherMk3
+{
+	Base			BaseWeaponMissile
+	Name			"$$ItemSwarmLauncherMk3$$"
+	Desc			"$$ItemSwarmLauncherDesc$$"
+	TextureName		"Items/torpedoBay"
+	ItemType		Medium
+	ItemLevel		50
+	MagicRequirement	WeaponProjectile
+	Speed			0.8
+	MinDamageBase		13
+	MaxDamageBase		21
+	MinDamagePerLevel	1.4
+	MaxDamagePerLevel	2.3
 }
 
 // One of a kind: the Starforge cannon, its awakened form (whose legendary twin the settings make

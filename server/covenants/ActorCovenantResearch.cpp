@@ -303,7 +303,10 @@ void ActorCovenant::chooseResearchTarget()
         const DatabaseEntry* candidate = nextUnresearched(*this, researchTechs[i], price);
         if (!candidate)
             continue;
-        const float score = static_cast<float>(itemLevelOf(candidate)) / priority;
+        // A technology whose knowledge a player holds (a technology quest) comes before any other.
+        const float score = g_game && g_game->isTechnologyQuestHeld(candidate)
+                                ? 0.0f
+                                : static_cast<float>(itemLevelOf(candidate)) / priority;
         if (!researchTarget || score < researchScore)
         {
             researchTarget = candidate;
@@ -323,8 +326,11 @@ const DatabaseEntry* ActorCovenant::getResearchTarget()
 void ActorCovenant::updateResearch(float /*dt*/)
 {
     const CovenantDefinition* d = getDefinition();
-    if (!d || !g_gameSettings || !g_randomSystem || !getResearchTarget())
+    if (!d || !g_gameSettings || !g_randomSystem)
         return;
+    // The cap on money holds with or without a target: a covenant at the highest level, or one
+    // with nothing left to research, otherwise piles up money without end and buys fleets with it.
+    const bool researching = getResearchTarget() != nullptr;
     if (g_gameSettings->techWorthMult > 0.0f)
     {
         const float perLevel = d->StartMoneyDropsPerLevel * static_cast<float>(level) + d->StartMoneyDropsBase;
@@ -350,7 +356,7 @@ void ActorCovenant::updateResearch(float /*dt*/)
                 stats.set(CovenantStat::Money, static_cast<int32_t>(std::max<int64_t>(0, money - surplus)));
         }
     }
-    if (stats.get(CovenantStat::Technology) < researchCost)
+    if (!researching || stats.get(CovenantStat::Technology) < researchCost)
         return;
     if (g_randomSystem->chance(g_gameSettings->researchSuccessChance, 0))
         takeTechItem(researchTarget);
@@ -384,6 +390,11 @@ bool ActorCovenant::takeTechItem(const DatabaseEntry* technology)
         researchedTechs.push_back(technology->name());
     ++activity.researched;
     if (canLevelUp())
+        levelUp(false);
+    // A covenant that learnt ahead also takes at once every further level it has learnt all of:
+    // one level a technology left it below what it knew, with nothing left to research and so
+    // never to rise again.
+    while (g_gameSettings && level < g_gameSettings->maxLevel && canLevelUp())
         levelUp(false);
     if (g_game)
         g_game->notifyTechnologyKnown(this, technology->id());
@@ -453,7 +464,8 @@ void ActorCovenant::levelUp(bool silent)
     for (std::string& name : researchedTechs)
         if (const DatabaseEntry* tech = researchFindEntry(name); tech && itemLevelOf(tech) <= newLevel)
             name.clear();
-    currentTech.clear();
+    // The current technology keeps what was learnt: a dropped place no longer counts as research
+    // to come, but the ships are still equipped with it.
 }
 
 int32_t ActorCovenant::researchedLevelSum() const

@@ -207,11 +207,12 @@ TEST(BundledContentTest, StartUpMakesTheItemQualityVariants)
         ++items;
         madeAtRunTime += item->madeAtRunTime() ? 1 : 0;
     }
-    EXPECT_EQ(items, 144) << "with the beacons of five covenants, the technology item, two tomes, a flare, a hull "
+    EXPECT_EQ(items, 245) << "with the beacons of five covenants, the technology item, two tomes, a flare, a hull "
                              "patch, a sealed crate, a socketed lens, the three relics, the vendors' sixteen "
                              "consumables, the stash's bag, a new captain's patch kit and beam, the twelve "
                              "starter weapons, the boarding marines, the fighter bay and the covenants' thirteen "
-                             "technology steps, an escape pod, a soul stone and a fragment of alloy";
-    EXPECT_EQ(madeAtRunTime, 18) << "the two later ion thrusters have their qualities too";
+                             "technology steps and seventy-three later ones up to the highest level, an escape "
+                             "pod, a soul stone and a fragment of alloy";
+    EXPECT_EQ(madeAtRunTime, 46) << "the later engines and platings have their qualities too";
     app.quit();
 }

@@ -4,6 +4,8 @@
 // research that succeeds or fails, the level-up that drops what it has outgrown, and its current
 // technology.
 #include "server/covenants/ActorCovenant.h"
+#include "server/game/Game.h"
+#include "server/quests/Quest.h"
 #include "tests/server/behaviors/SpawnFixture.h"
 
 #include <gtest/gtest.h>
@@ -17,11 +19,16 @@ const char* const researchEntries = R"(
 BaseWeaponBeam { Base Defaults BaseOnly 1 }
 Beam1 { Base BaseWeaponBeam Name "$$Beam1$$" ItemLevel 1 CanBeUsedForTech 1 SpawnChance 10 AvailableAtMaxLevel 1 ModifiersAllowed 0 }
 Beam3 { Base BaseWeaponBeam Name "$$Beam3$$" ItemLevel 3 BaseValue 40 CanBeUsedForTech 1 SpawnChance 10 AvailableAtMaxLevel 1 ModifiersAllowed 0 }
+Beam3Twin { Base BaseWeaponBeam Name "$$Beam3Twin$$" ItemLevel 3 CanBeUsedForTech 1 SpawnChance 10 AvailableAtMaxLevel 1 ModifiersAllowed 0 }
 Beam5 { Base BaseWeaponBeam Name "$$Beam5$$" ItemLevel 5 CanBeUsedForTech 1 SpawnChance 10 AvailableAtMaxLevel 1 ModifiersAllowed 0 }
 BaseWeaponBallistics { Base Defaults BaseOnly 1 }
 Slug5 { Base BaseWeaponBallistics Name "$$Slug5$$" ItemLevel 5 CanBeUsedForTech 1 }
 BaseWeaponMissile { Base Defaults BaseOnly 1 }
 Missile3 { Base BaseWeaponMissile Name "$$Missile3$$" ItemLevel 3 CanBeUsedForTech 1 }
+Missile4 { Base BaseWeaponMissile Name "$$Missile4$$" ItemLevel 4 BaseValue 70 CanBeUsedForTech 1 SpawnChance 10 AvailableAtMaxLevel 1 ModifiersAllowed 0 }
+QuestTechnologyKnowledge { Type Quest QuestType TechnologyKnowledge StayHidden 1 }
+Twin { Type Covenant Name Twin ResearchTechName BaseWeaponBeam ResearchTechPriorityMult 1
+       ResearchTechName BaseWeaponMissile ResearchTechPriorityMult 1 }
 Korr { Type Covenant Name Korr ResearchTechName BaseWeaponBeam ResearchTechPriorityMult 1 TooMuchMoneyMult 2
        StartMoneyDropsBase 10 StartMoneyDropsPerLevel 0 }
 )";
@@ -79,6 +86,28 @@ TEST_F(ActorCovenantResearchTest, TheTargetIsTheLowestTechnologyAboveItsLevelAnd
     EXPECT_FALSE(korr->canLevelUp());
 }
 
+TEST_F(ActorCovenantResearchTest, ATechnologyAPlayerHoldsTheKnowledgeOfComesFirst)
+{
+    korr->setDefinitionByName("Twin");
+    korr->loadResearchBases();
+    korr->level = 2;
+    korr->chooseResearchTarget();
+    ASSERT_EQ(korr->researchTarget, entry("Beam3")) << "level 3 before level 4 at equal priorities";
+
+    auto* blueprint = new Quest();
+    ASSERT_TRUE(blueprint->initialize(game->clock, 1, 5, entry("QuestTechnologyKnowledge"), 0));
+    blueprint->questItem = entry("Missile4");
+    game->addQuest(blueprint, nullptr);
+    korr->chooseResearchTarget();
+    EXPECT_EQ(korr->researchTarget, entry("Beam3")) << "nobody holds the quest yet";
+
+    ASSERT_TRUE(holder->giveQuest(blueprint->questId));
+    korr->chooseResearchTarget();
+    EXPECT_EQ(korr->researchTarget, entry("Missile4"));
+    EXPECT_EQ(korr->researchScore, 0.0f);
+    EXPECT_EQ(korr->researchCost, 70) << "its own price";
+}
+
 TEST_F(ActorCovenantResearchTest, MoneyBeyondTheCapBecomesTechnologyOnceAndLeavesTheLeader)
 {
     rules().useCrystalsAsGold = false;
@@ -94,6 +123,19 @@ TEST_F(ActorCovenantResearchTest, MoneyBeyondTheCapBecomesTechnologyOnceAndLeave
 
     korr->updateResearch(1.0f);
     EXPECT_EQ(korr->stats.get(CovenantStat::Technology), 125) << "the surplus is gone";
+}
+
+TEST_F(ActorCovenantResearchTest, TheCapHoldsAtTheHighestLevelWithoutATarget)
+{
+    rules().useCrystalsAsGold = true;
+    korr->level = 10;
+    korr->stats.set(CovenantStat::Money, 1000000);
+    korr->updateResearch(1.0f);
+    ASSERT_EQ(korr->researchTarget, nullptr);
+    const int32_t kept = korr->stats.get(CovenantStat::Money);
+    EXPECT_LT(kept, 1000000);
+    EXPECT_GT(kept, 0);
+    EXPECT_NEAR(korr->stats.get(CovenantStat::Technology), (1000000 - kept) / 4.0, 1.0) << "the surplus / 4";
 }
 
 TEST_F(ActorCovenantResearchTest, ACovenantWithoutALeaderKeepsItsPurseWholeForItsShips)
@@ -147,6 +189,36 @@ TEST_F(ActorCovenantResearchTest, ALevelUpDropsTheTechnologiesItHasOutgrown)
     EXPECT_FALSE(korr->wantsTechItem(entry("Beam3")));
     EXPECT_FALSE(korr->wantsTechItem(entry("Beam5"))) << "already known";
     EXPECT_EQ(korr->researchedLevelSum(), 2);
+}
+
+TEST_F(ActorCovenantResearchTest, ALevelUpLeavesTheCurrentTechnologyAsItWas)
+{
+    // Level 2 equips Beam1; of the two level 3 beams the base's own item at level 3 would be Beam3.
+    korr->level = 2;
+    EXPECT_EQ(korr->getCurrentTech("BaseWeaponBeam"), entry("Beam1"));
+    ASSERT_TRUE(korr->takeTechItem(entry("Beam3Twin")));
+    EXPECT_EQ(korr->level, 2) << "Beam3 is still to learn";
+    EXPECT_EQ(korr->getCurrentTech("BaseWeaponBeam"), entry("Beam3Twin"));
+    ASSERT_TRUE(korr->takeTechItem(entry("Beam3")));
+    EXPECT_EQ(korr->level, 4) << "nothing of level 4 to learn either";
+    EXPECT_EQ(korr->researchedTechs, (std::vector<std::string>{"", ""})) << "both outgrown";
+    EXPECT_EQ(korr->getCurrentTech("BaseWeaponBeam"), entry("Beam3Twin")) << "no better one came";
+}
+
+TEST_F(ActorCovenantResearchTest, ACovenantThatLearntAheadTakesEveryLevelItKnowsAllOf)
+{
+    korr->level = 1;
+    ASSERT_TRUE(korr->takeTechItem(entry("Beam5")));
+    EXPECT_EQ(korr->level, 2) << "the level 3 beams are still to learn";
+    ASSERT_TRUE(korr->takeTechItem(entry("Beam3")));
+    EXPECT_EQ(korr->level, 2);
+    EXPECT_EQ(korr->getResearchTarget(), entry("Beam3Twin"));
+
+    // The last of level 3: nothing is left above, so it rises to the highest level at once,
+    // instead of stopping at 3 with no research target.
+    ASSERT_TRUE(korr->takeTechItem(entry("Beam3Twin")));
+    EXPECT_EQ(korr->level, 10);
+    EXPECT_EQ(korr->researchedLevelSum(), 0) << "everything outgrown";
 }
 
 TEST_F(ActorCovenantResearchTest, TheCurrentTechnologyFallsBackToTheBaseAndTiesAreDrawn)

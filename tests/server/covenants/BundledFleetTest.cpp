@@ -2,7 +2,10 @@
 // covenants have launched their first ships, their planets' turns build ships and a station,
 // research learns a technology from the bundled families, and the game runs a while on it
 // without a warning or an error line. Each civilian kind of station is a station of its own, and
-// a covenant's purse, trimmed by research to what it may keep, still pays for a station.
+// a covenant's purse, trimmed by research to what it may keep, still pays for a station. Research
+// goes on up to the highest level, with the money cap at every level on the way.
+#include "core/DatabaseEntry.h"
+#include "core/LocalizationSystem.h"
 #include "core/RandomSystem.h"
 #include "definitions/CovenantDefinition.h"
 #include "definitions/GameSettings.h"
@@ -12,11 +15,14 @@
 #include "server/creatures/Actor.h"
 #include "server/game/Game.h"
 #include "tests/support/AppHarness.h"
+#include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -187,6 +193,66 @@ TEST(BundledFleetTest, ThePurseResearchLeavesPaysForAStation)
         }
     }
     EXPECT_GT(stations, 0);
+    EXPECT_EQ(app.problemLines(), std::vector<std::string>());
+    app.quit();
+}
+
+// A covenant's level rises only by what it learns, and with no research target its money has no
+// cap. On the bundled technology families a covenant that learns only its research targets finds
+// one at every level up to the highest, and at each level the money beyond the cap turns into
+// technology. Whatever it learns has an English name and description and an icon.
+TEST(BundledFleetTest, ResearchGoesOnUpToTheHighestLevel)
+{
+    testing_support::AppHarness app;
+    ASSERT_NO_FATAL_FAILURE(startTheWorld(app));
+    ActorCovenant* covenant = nullptr;
+    for (int32_t i = 0; i < g_game->getCovenantCount() && !covenant; ++i)
+        if (auto* computer = dynamic_cast<ActorCovenant*>(g_game->getCovenant(i)); computer && !computer->eliminated)
+            covenant = computer;
+    ASSERT_NE(covenant, nullptr);
+    const int32_t top = g_gameSettings->maxLevel;
+    ASSERT_EQ(top, 50);
+
+    covenant->clearResearchedTechs();
+    covenant->researchTarget = nullptr;
+    covenant->level = 1;
+    std::set<const DatabaseEntry*> learned;
+    constexpr int32_t plenty = 100000000;
+    for (int32_t step = 0; covenant->getLevel() < top && step < 1000; ++step)
+    {
+        const int32_t level = covenant->getLevel();
+        const DatabaseEntry* target = covenant->getResearchTarget();
+        ASSERT_NE(target, nullptr) << "nothing left to research at level " << level;
+
+        const int32_t cost = covenant->researchCost;
+        covenant->researchCost = 2000000000; // only the cap is taken
+        covenant->stats.set(CovenantStat::Money, plenty);
+        covenant->stats.set(CovenantStat::Technology, 0);
+        covenant->updateResearch(1.0f);
+        EXPECT_LT(covenant->stats.get(CovenantStat::Money), plenty) << "level " << level;
+        EXPECT_GT(covenant->stats.get(CovenantStat::Technology), 0) << "level " << level;
+        covenant->researchCost = cost;
+
+        ASSERT_TRUE(covenant->takeTechItem(target)) << target->name() << " at level " << level;
+        learned.insert(target);
+        EXPECT_GE(covenant->getLevel(), level);
+    }
+    EXPECT_EQ(covenant->getLevel(), top);
+    EXPECT_EQ(covenant->getResearchTarget(), nullptr) << "the highest level researches nothing";
+    EXPECT_GE(learned.size(), static_cast<size_t>(2 * top)) << "several steps a level in ten families";
+
+    for (const DatabaseEntry* tech : learned)
+    {
+        SCOPED_TRACE(tech->name());
+        for (const char* key : {"Name", "Desc"})
+        {
+            const std::string token = tech->getString(key);
+            ASSERT_FALSE(token.empty()) << key;
+            EXPECT_EQ(g_localizationSystem->translateLine(token).find("$$"), std::string::npos) << token;
+        }
+        const std::string icon = tech->getString("TextureName");
+        EXPECT_TRUE(std::filesystem::exists(testing_support::sourceDir() + "/Assets/" + icon + ".tga")) << icon;
+    }
     EXPECT_EQ(app.problemLines(), std::vector<std::string>());
     app.quit();
 }
