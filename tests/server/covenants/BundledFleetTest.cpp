@@ -197,10 +197,9 @@ TEST(BundledFleetTest, ThePurseResearchLeavesPaysForAStation)
     app.quit();
 }
 
-// A covenant's level rises only by what it learns, and with no research target its money has no
-// cap. On the bundled technology families a covenant that learns only its research targets finds
-// one at every level up to the highest, and at each level the money beyond the cap turns into
-// technology. Whatever it learns has an English name and description and an icon.
+// A covenant's level rises only by what it learns, so the bundled technology families must reach
+// the highest level. On them a covenant that learns only its research targets finds one at every
+// level up to the highest, and at each level the money beyond the cap turns into technology. Whatever it learns has an English name and description and an icon.
 TEST(BundledFleetTest, ResearchGoesOnUpToTheHighestLevel)
 {
     testing_support::AppHarness app;
