@@ -1244,9 +1244,8 @@ TEST(PlayThroughTest, TheChartedSectorIsTheSameInEveryNewGame)
         const Picture sector = game.waitForPicture([](const Picture& p) { return playthrough::hudShown(p); }, 120s);
         game.savePicture("sector");
         ASSERT_TRUE(playthrough::hudShown(sector)) << "the HUD never showed";
-        // The gates of the first systems: the star lanes, the town's gates, a secret way. A few
-        // numbers among them hold things of play that differ from run to run, so the places are
-        // compared as a set, of enough numbers that those few stay a small share.
+        // The gates of the first systems: the star lanes, the town's gates, a secret way, among the
+        // first numbers (below).
         layouts[run] = playthrough::entityPlaces(game, 0, 80);
         game.key("m");
         GameDriver::pause(1500);
@@ -1257,27 +1256,32 @@ TEST(PlayThroughTest, TheChartedSectorIsTheSameInEveryNewGame)
         EXPECT_EQ(game.stop(), 0);
         EXPECT_EQ(playthrough::complaints(game.logText()), std::vector<std::string>());
     }
+    // The home system's things that stand still (not the computer's creatures), which the seed
+    // fixes. The town and its gates, stashes, pedestals and lifestone (20 in the charted sector)
+    // take the first numbers in every run. The later numbers differ between runs: the secret levels
+    // come from a seed drawn when play starts and take numbers before the home system's traps and
+    // chests in one run and after them in another, and things of play fill numbers too (the body
+    // of a townsman a monster killed, the money it dropped, a quest's object). Another layout would
+    // share next to nothing: three quarters of the smaller run's places, and at least the town's
+    // 20, must be shared.
     std::set<std::tuple<int, long, long>> gates[2];
     for (int run = 0; run < 2; ++run)
         for (const Place& place : layouts[run])
-            if (place.found && place.zone == 0 && place.maxHealth == 0)
+            if (place.found && place.zone == 0 && !place.actor)
                 gates[run].insert({place.zone, std::lround(place.x * 100.0f), std::lround(place.y * 100.0f)});
-    // The home system's, which the seed fixes (the secret levels come from a seed drawn when play
-    // starts). Besides the generated gates, the first numbers hold a few things of play (a dropped
-    // item, a quest's object) that differ between runs: nearly all places must be shared.
     std::vector<std::tuple<int, long, long>> shared;
     std::set_intersection(gates[0].begin(), gates[0].end(), gates[1].begin(), gates[1].end(),
                           std::back_inserter(shared));
     const size_t compared = shared.size();
+    std::string unshared[2];
     for (int run = 0; run < 2; ++run)
-    {
-        std::string unshared;
         for (const auto& [zone, x, y] : gates[run])
             if (!std::binary_search(shared.begin(), shared.end(), std::tuple{zone, x, y}))
-                unshared += " " + std::to_string(zone) + ":" + std::to_string(x) + "," + std::to_string(y);
-        EXPECT_GE(compared * 10, gates[run].size() * 9) << "the gates' places differ; only run " << run << "'s:" << unshared;
-    }
-    EXPECT_GE(compared, 12u) << "too few gates found to compare";
+                unshared[run] += " " + std::to_string(zone) + ":" + std::to_string(x) + "," + std::to_string(y);
+    const size_t smaller = std::min(gates[0].size(), gates[1].size());
+    EXPECT_GE(compared * 4, smaller * 3) << "the gates' places differ; only run 0's:" << unshared[0]
+                                         << "; only run 1's:" << unshared[1];
+    EXPECT_GE(compared, 20u) << "too few places shared; only run 0's:" << unshared[0] << "; only run 1's:" << unshared[1];
     // The galaxy view: the same known systems where the charted sector puts them: the home system's
     // disc at the top left (it blinks, being the player's), its neighbour's below with its name
     // (the town's name labels in between move with their owners).
