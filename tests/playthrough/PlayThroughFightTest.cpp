@@ -791,9 +791,10 @@ void spendThePoints(GameDriver& game)
 }
 
 // 3 and 4 in the charted sector: the ship flown by its thruster key, through the star lane into
-// the second system, by a click in space there, a monster of that system fought until it dies and
-// the experience it gives on the pilot's sheet; with the rest, also an item of the hold fitted to
-// the ship, the loot picked up and a patch kit used by its use slot's key.
+// the second system, by a click in space there, a monster of that system fought until it dies, the
+// experience it gives on the pilot's sheet, an item of the hold fitted to the ship and the loot
+// picked up, both at once after the kill, where the ship fought; with the rest, also the points
+// of the level-ups spent and a patch kit used by its use slot's key.
 static void playTheFight(bool theRest)
 {
     // Where the case's time goes.
@@ -979,15 +980,12 @@ static void playTheFight(bool theRest)
                     round, turns, watch.lowSeen, watch.kitsUsed, credited ? "counts a kill" : "counts none yet");
     }
     // The ship's hull and where it is, through the console (which takes the keys while it shows)
-    // once the fight is over. A kill counted is what the fight was for, whatever the pack still did
-    // to the ship after it; what comes after the kill flies on and needs the ship.
+    // once the fight is over. What comes after the kill (the fit, the loot by the ship) needs the
+    // ship where it fought.
     ship = askPlace(game, player);
     std::printf("  the ship at %.1f %.1f in system %d, its hull %d/%d\n", ship.x, ship.y, ship.zone, ship.health,
                 ship.maxHealth);
-    if (!credited || theRest)
-    {
-        ASSERT_TRUE(ship.found && ship.health > 0) << "the ship was destroyed in the fight";
-    }
+    ASSERT_TRUE(ship.found && ship.health > 0) << "the ship was destroyed in the fight";
     game.savePicture("4-fought");
     stage("fought");
     ASSERT_TRUE(credited) << "no monster the ship fought fell to the pilot (see the lines above)";
@@ -998,13 +996,9 @@ static void playTheFight(bool theRest)
         changedIn(sheetBefore, sheetAfter, SheetLevel.x, SheetLevel.y, SheetLevel.w, SheetLevel.h) > 0.004;
     EXPECT_TRUE(barMoved || levelRose) << "the experience bar did not move, nor the level";
 
-    if (!theRest)
-    {
-        EXPECT_EQ(game.stop(), 0);
-        EXPECT_EQ(playthrough::complaints(game.logText()), std::vector<std::string>());
-        std::printf("the ship's log:\n%s", playthrough::shipLogs(game).c_str());
-        return;
-    }
+    // The rest of the pack may still be at the ship: a careful player mends the hull between the
+    // steps that follow, as the kits' timer allows (the server keeps a kit while the hull is whole).
+    mendTheHull(game, watch, false);
 
     // An item equipped from the hold, before the loot fills the hold's bag (its six places were
     // all taken after the loot of some runs). When a new captain sets out, its bags are arranged:
@@ -1082,6 +1076,8 @@ static void playTheFight(bool theRest)
     game.key("i");
     GameDriver::pause(800);
     stage("equipped");
+
+    mendTheHull(game, watch, false);
 
     // The loot, taken at once (things left in space drift off after a while): every pirate carries
     // some money, which it leaves where it died, with an item now and then. A player holds Alt,
@@ -1174,6 +1170,14 @@ static void playTheFight(bool theRest)
     GameDriver::pause(800);
     stage("loot taken");
 
+    if (!theRest)
+    {
+        EXPECT_EQ(game.stop(), 0);
+        EXPECT_EQ(playthrough::complaints(game.logText()), std::vector<std::string>());
+        std::printf("the ship's log:\n%s", playthrough::shipLogs(game).c_str());
+        return;
+    }
+
     // The pilot came into the sector some levels up (the ship's log tells them) and has the
     // kill's experience: the points wait, and are spent.
     spendThePoints(game);
@@ -1202,24 +1206,22 @@ static void playTheFight(bool theRest)
 
 // The flights by the thruster key, through the home system's star lane and by a click in space
 // beyond it, and the fight there: the system's pirates come at the ship as it arrives, the mouse
-// wheel targets one and the basic attack's key, held, fires at it until the pilot's sheet counts
-// the kill and shows its experience.
-TEST(PlayThroughTest, AShipFliesAndAFightGivesExperience)
+// wheel targets one and the basic attack's key (the first use slot's skill), held, fires at it
+// until the pilot's sheet counts the kill and shows its experience. Right after the kill, while
+// the ship is where it fought: a component of the ship taken off into the hold and fitted again
+// by a right click there, and the loot the pirate left (its money, now and then an item) taken
+// by a click on its label while Alt shows the labels. Every pirate carries money and leaves it
+// where it dies, so each kill leaves loot; a gate's own label is told by the place the console
+// gives and its width.
+TEST(PlayThroughTest, AShipFliesAndAFightGivesExperienceAndLoot)
 {
     playTheFight(false);
 }
 
-// Off: after the kill, a component of the ship taken off into the hold and fitted again by a right
-// click there, the loot the pirate left (its money, now and then an item) taken by a click on its
-// label while Alt shows the labels, the level-ups' points spent on the pilot's sheet and the
-// skill screen, and a patch kit used by the quick-use bar's key through the fight's own kit step
-// (the kits are bound to the bar before the fight). Every pirate carries money and leaves it where
-// it dies, so each kill leaves loot, and a gate's own label is told by the place the console gives
-// and its width. Still open: on a machine busy with other builds a run takes four to seven minutes
-// (six to seven with the sanitizers on two cores of a machine loaded five times over), the fight's
-// 150 seconds now and then bring no kill the pilot's sheet counts (on a machine a third as fast),
-// and now and then the second system's pirates destroy the ship after the kill (one run in three
-// there, before a kit was used).
+// Off: the same, then the level-ups' points spent on the pilot's sheet and the skill screen, and a
+// patch kit used by the quick-use bar's key through the fight's own kit step (the kits are bound
+// to the bar before the fight). Still open: now and then the second system's pirates destroy the
+// ship after the kill, while the points are spent (one run in three there, before a kit was used).
 TEST(PlayThroughTest, DISABLED_AFightAndASecondLevel)
 {
     playTheFight(true);
