@@ -792,9 +792,9 @@ void spendThePoints(GameDriver& game)
 
 // 3 and 4 in the charted sector: the ship flown by its thruster key, through the star lane into
 // the second system, by a click in space there, a monster of that system fought until it dies, the
-// experience it gives on the pilot's sheet, an item of the hold fitted to the ship and the loot
-// picked up, both at once after the kill, where the ship fought; with the rest, also the points
-// of the level-ups spent and a patch kit used by its use slot's key.
+// experience it gives on the pilot's sheet, then at once, where the ship fought, an item of the
+// hold fitted to the ship, the loot picked up and a patch kit used by its use slot's key; with the
+// rest, also the points of the level-ups spent.
 static void playTheFight(bool theRest)
 {
     // Where the case's time goes.
@@ -1170,6 +1170,36 @@ static void playTheFight(bool theRest)
     GameDriver::pause(800);
     stage("loot taken");
 
+    // A consumable, by the fight's own kit step, right after the loot while the ship is still where
+    // it fought: the patch kits were bound to the quick-use bar's second place before the fight,
+    // and the next kit goes by its key once the kits' timer has run (the hold's kits once the
+    // bar's are gone). A kit the bar's key used in the fight counts as well as one used here. Out
+    // of the fight the bar is given as long to darken as a slow machine takes, and a press it did
+    // not darken for is made once more when the timer has run again.
+    const auto waitForTheKits = [&watch] {
+        const auto wait = watch.timer - (std::chrono::steady_clock::now() - watch.lastKit);
+        if (wait.count() > 0)
+            GameDriver::pause(static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(wait).count()));
+    };
+    waitForTheKits();
+    const Place hull = askPlace(game, player);
+    std::printf("the hull at %d/%d before the last kit\n", hull.health, hull.maxHealth);
+    mendTheHull(game, watch, false, 10s);
+    if (watch.barKits == 0 && watch.bound)
+    {
+        waitForTheKits();
+        mendTheHull(game, watch, false, 10s);
+    }
+    game.savePicture("4-kit-used");
+    GameDriver::pause(3000);
+    const Place mended = askPlace(game, player);
+    std::printf("the hull at %d/%d a few seconds after it\n", mended.health, mended.maxHealth);
+    std::printf("kits used: %d by the bar's key, %d in the hold\n", watch.barKits, watch.holdKits);
+    EXPECT_TRUE(watch.bound || watch.barKits > 0) << "the patch kits did not bind to the quick-use bar";
+    EXPECT_GT(watch.barKits, 0) << "no patch kit was used by the quick-use bar's key";
+
+    stage("kit used");
+
     if (!theRest)
     {
         EXPECT_EQ(game.stop(), 0);
@@ -1183,23 +1213,6 @@ static void playTheFight(bool theRest)
     spendThePoints(game);
     stage("points spent");
 
-    // A consumable, by the fight's own kit step: the patch kits were bound to the quick-use bar's
-    // second place before the fight, and the next kit goes by its key once the kits' timer has run
-    // (the hold's kits once the bar's are gone). A kit mends only a hull that is not whole, and
-    // the server keeps one pressed on a whole hull: a kit the bar's key used in the fight counts
-    // as well as one used here. Out of the fight the bar is given as long to darken as a slow
-    // machine takes.
-    const auto wait = watch.timer - (std::chrono::steady_clock::now() - watch.lastKit);
-    if (wait.count() > 0)
-        GameDriver::pause(static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(wait).count()));
-    const Place hull = askPlace(game, player);
-    std::printf("the hull at %d/%d before the last kit\n", hull.health, hull.maxHealth);
-    mendTheHull(game, watch, false, 10s);
-    game.savePicture("4-kit-used");
-    std::printf("kits used: %d by the bar's key, %d in the hold\n", watch.barKits, watch.holdKits);
-    EXPECT_TRUE(watch.bound || watch.barKits > 0) << "the patch kits did not bind to the quick-use bar";
-    EXPECT_GT(watch.barKits, 0) << "no patch kit was used by the quick-use bar's key";
-
     EXPECT_EQ(game.stop(), 0);
     EXPECT_EQ(playthrough::complaints(game.logText()), std::vector<std::string>());
 }
@@ -1209,19 +1222,19 @@ static void playTheFight(bool theRest)
 // wheel targets one and the basic attack's key (the first use slot's skill), held, fires at it
 // until the pilot's sheet counts the kill and shows its experience. Right after the kill, while
 // the ship is where it fought: a component of the ship taken off into the hold and fitted again
-// by a right click there, and the loot the pirate left (its money, now and then an item) taken
-// by a click on its label while Alt shows the labels. Every pirate carries money and leaves it
-// where it dies, so each kill leaves loot; a gate's own label is told by the place the console
-// gives and its width.
+// by a right click there, the loot the pirate left (its money, now and then an item) taken by a
+// click on its label while Alt shows the labels, and a patch kit used by the quick-use bar's key
+// (the kits are bound to the bar before the fight). Every pirate carries money and leaves it where
+// it dies, so each kill leaves loot; a gate's own label is told by the place the console gives and
+// its width.
 TEST(PlayThroughTest, AShipFliesAndAFightGivesExperienceAndLoot)
 {
     playTheFight(false);
 }
 
-// Off: the same, then the level-ups' points spent on the pilot's sheet and the skill screen, and a
-// patch kit used by the quick-use bar's key through the fight's own kit step (the kits are bound
-// to the bar before the fight). Still open: now and then the second system's pirates destroy the
-// ship after the kill, while the points are spent (one run in three there, before a kit was used).
+// Off: the same, then the level-ups' points spent on the pilot's sheet and the skill screen. Still
+// open: now and then the second system's pirates destroyed the ship after the kill, before the
+// points were spent.
 TEST(PlayThroughTest, DISABLED_AFightAndASecondLevel)
 {
     playTheFight(true);
