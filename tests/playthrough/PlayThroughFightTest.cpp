@@ -795,13 +795,13 @@ namespace
 // An item equipped from the hold, in the home system before the fight, where no pack is at the
 // ship, and before the loot fills the hold's bag (its six places were all taken after the loot of
 // some runs). When a new captain sets out, its bags are arranged: the spare sensor array of the
-// kit goes from the hold to the ship's radar place, which takes it. A player makes room first, as for any component of the ship (not the plating nor the
-// weapons' places, which the fight wears and uses): a click on it in the ship's panel picks it
-// up, a click on an empty place of the hold's bag lays it there. A right click on it in the
-// hold fits it again: it leaves the hold and a free place of the ship shows it. The server
-// answers each a frame or more later (seconds on a busy machine): each result is waited for
-// in the pictures, taken with the pointer resting on the hold's title, where no pop-up help
-// covers the places.
+// kit goes from the hold to the ship's radar place, which takes it. A player makes room first, as
+// for any component of the ship (not the plating nor the weapons' places, which the fight wears
+// and uses): a click on it in the ship's panel picks it up, a click on an empty place of the
+// hold's bag lays it there. A right click on it in the hold fits it again: it leaves the hold and
+// a free place of the ship shows it. The server answers each a frame or more later (seconds on a
+// busy machine): each result is waited for in the pictures, taken with the pointer resting on the
+// hold's title, where no pop-up help covers the places.
 void refitAComponent(GameDriver& game)
 {
     playOnPastAVictory(game);
@@ -874,9 +874,9 @@ void refitAComponent(GameDriver& game)
 
 // 3 and 4 in the charted sector: the ship flown by its thruster key, through the star lane into
 // the second system, by a click in space there, a monster of that system fought until it dies, the
-// experience it gives on the pilot's sheet, then at once, where the ship fought, an item of the
-// hold fitted to the ship, the loot picked up and a patch kit used by its use slot's key; with the
-// rest, also the points of the level-ups spent.
+// experience it gives on the pilot's sheet and the loot picked up at once where the ship fought;
+// before the fight an item of the hold fitted to the ship, and a patch kit used by its use slot's
+// key in the fight or after the loot; with the rest, also the points of the level-ups spent.
 static void playTheFight(bool theRest)
 {
     // Where the case's time goes.
@@ -1066,8 +1066,8 @@ static void playTheFight(bool theRest)
                     round, turns, watch.lowSeen, watch.kitsUsed, credited ? "counts a kill" : "counts none yet");
     }
     // The ship's hull and where it is, through the console (which takes the keys while it shows)
-    // once the fight is over. What comes after the kill (the fit, the loot by the ship) needs the
-    // ship where it fought.
+    // once the fight is over. What comes after the kill (the loot by the ship) needs the ship where
+    // it fought.
     ship = askPlace(game, player);
     std::printf("  the ship at %.1f %.1f in system %d, its hull %d/%d\n", ship.x, ship.y, ship.zone, ship.health,
                 ship.maxHealth);
@@ -1223,13 +1223,14 @@ static void playTheFight(bool theRest)
 // The flights by the thruster key, through the home system's star lane and by a click in space
 // beyond it, and the fight there: the system's pirates come at the ship as it arrives, the mouse
 // wheel targets one and the basic attack's key (the first use slot's skill), held, fires at it
-// until the pilot's sheet counts the kill and shows its experience. Right after the kill, while
-// the ship is where it fought: a component of the ship taken off into the hold and fitted again
-// by a right click there, the loot the pirate left (its money, now and then an item) taken by a
-// click on its label while Alt shows the labels, and a patch kit used by the quick-use bar's key
-// (the kits are bound to the bar before the fight). Every pirate carries money and leaves it where
-// it dies, so each kill leaves loot; a gate's own label is told by the place the console gives and
-// its width.
+// until the pilot's sheet counts the kill and shows its experience. Before the flight through the
+// lane, in the home system: a component of the ship taken off into the hold and fitted again by a
+// right click there. Right after the kill, while the ship is where it fought: the loot the pirate
+// left (its money, now and then an item) taken by a click on its label while Alt shows the labels.
+// A patch kit used by the quick-use bar's key (the kits are bound to the bar before the fight), in
+// the fight as the hull wears or else after the loot. Every pirate carries money and leaves it
+// where it dies, so each kill leaves loot; a gate's own label is told by the place the console
+// gives and its width.
 TEST(PlayThroughTest, AShipFliesAndAFightGivesExperienceAndLoot)
 {
     playTheFight(false);
