@@ -447,6 +447,7 @@ void DeltaMessage::readMaskRange(int32_t first, int32_t last)
 
 // Worked out while compiling: no guard to test on every use.
 constinit const delta_detail::SubtreeTable delta_detail::subtreeTable{};
+constinit const delta_detail::SingleChangeTable delta_detail::singleChangeTable{};
 
 template <typename Value>
 bool DeltaMessage::valueRunDiffers(const std::vector<Value>& own, const std::vector<Value>& source,

@@ -494,6 +494,7 @@ private:
     // run over first..end, and one entry.
     [[gnu::noinline]] void writeFlat();
     void writeFlatSmall();
+    bool writeFlatOne(int32_t width);
     bool addToRun(const DeltaEntry& entry, uint64_t& run, int32_t& count);
     void writeFlatRun(std::size_t first, std::size_t end, bool compact);
     void writeFlatEntry(std::size_t place);
@@ -961,6 +962,45 @@ inline SmallTreeBits smallTree(const SubtreeTable& table, uint32_t flags, int32_
     return {1u | static_cast<uint32_t>(low.bits) << 1 | static_cast<uint32_t>(high.bits) << (1 + low.count),
             1 + low.count + high.count};
 }
+
+// The range tree over up to 16 places with one flag set (a datagram that changed one value, the
+// commonest change): its bits for every width and place, worked out while compiling, one look-up
+// where smallTree takes two. At most 1 + 2 x 4 bits.
+class SingleChangeTable
+{
+public:
+    static constexpr int32_t widest = 2 * tabledWidth;
+    constexpr SingleChangeTable()
+    {
+        for (int32_t width = 1; width <= widest; ++width)
+            for (int32_t place = 0; place < width; ++place)
+            {
+                SmallTreeBits& entry = outcomes[width][place];
+                entry = {0, 0};
+                lay(place, 0, width - 1, entry);
+            }
+    }
+    constexpr SmallTreeBits at(int32_t width, int32_t place) const { return outcomes[width][place]; }
+
+private:
+    // putMaskRange's walk for the one set place: a range's bit, then its halves' when it holds it.
+    static constexpr void lay(int32_t place, int32_t from, int32_t to, SmallTreeBits& entry)
+    {
+        const bool any = place >= from && place <= to;
+        entry.bits |= static_cast<uint32_t>(any) << entry.count;
+        ++entry.count;
+        if (!any || from == to)
+            return;
+        const int32_t mid = from + (to - from) / 2;
+        lay(place, from, mid, entry);
+        lay(place, mid + 1, to, entry);
+    }
+
+    SmallTreeBits outcomes[widest + 1][widest]{};
+};
+
+// Built while compiling, in DeltaMessage.cpp.
+extern const SingleChangeTable singleChangeTable;
 
 // A text of 4 to 16 characters as two words: its first and its last 8 characters (4 each below 8,
 // the upper half of the word set), overlapping in the middle. Two texts of one length are equal
