@@ -926,6 +926,33 @@ inline void DeltaMessage::writeFlatSmall()
     stream->writeBitRun(run, count);
 }
 
+// writeFlatSmall for the one changed value of the root's own (width) entries when it is an int,
+// float or bool: its mask and its value in one write (at most 9 + 33 bits). False, with nothing
+// written, for any other kind.
+inline bool DeltaMessage::writeFlatOne(int32_t width)
+{
+    const DeltaEntry& entry = entries[static_cast<std::size_t>(flatChangedPlaces[0])];
+    BitStream::PackedValue value;
+    switch (entry.kind)
+    {
+    case DeltaEntryKind::Int:
+        value = entry.isSigned ? BitStream::packedInt(entry.bits, entry.scalar.i)
+                               : BitStream::packedUInt(entry.bits, static_cast<uint32_t>(entry.scalar.i));
+        break;
+    case DeltaEntryKind::Float:
+        value = BitStream::packedFloat(entry.scalar.f);
+        break;
+    case DeltaEntryKind::Bool:
+        value = {entry.scalar.b ? 1u : 0u, 1};
+        break;
+    default:
+        return false;
+    }
+    const delta_detail::SmallTreeBits tree = delta_detail::singleChangeTable.at(width, std::countr_zero(changedBits));
+    stream->writeBitRun(tree.bits | value.bits << tree.count, tree.count + value.count);
+    return true;
+}
+
 inline void DeltaMessage::writeEntries()
 {
     if (flat)
@@ -941,11 +968,12 @@ inline void DeltaMessage::writeEntries()
                 stream->writeZeroBits(1);
                 return;
             }
-            if (entries.size() - static_cast<std::size_t>(flatRootSkipped) <= 2 * delta_detail::tabledWidth &&
-                !flatRootChildChanged && flatRootChanged <= flatPlacesKept)
+            const std::size_t own = entries.size() - static_cast<std::size_t>(flatRootSkipped);
+            if (own <= 2 * delta_detail::tabledWidth && !flatRootChildChanged && flatRootChanged <= flatPlacesKept)
             {
                 state = static_cast<uint8_t>((state & ~Provisional) | FlagsComputed);
-                writeFlatSmall();
+                if (flatRootChanged != 1 || !writeFlatOne(static_cast<int32_t>(own)))
+                    writeFlatSmall();
                 return;
             }
         }
