@@ -849,25 +849,38 @@ inline void DeltaMessage::writeChangedWord()
     }
 }
 
+// The bits an int, float or bool entry's value is written as; false for any other kind, which
+// writeEntry writes.
+namespace delta_detail
+{
+[[gnu::always_inline]] inline bool packScalar(const DeltaEntry& entry, BitStream::PackedValue& value)
+{
+    switch (entry.kind)
+    {
+    case DeltaEntryKind::Int:
+        value = entry.isSigned ? BitStream::packedInt(entry.bits, entry.scalar.i)
+                               : BitStream::packedUInt(entry.bits, static_cast<uint32_t>(entry.scalar.i));
+        return true;
+    case DeltaEntryKind::Float:
+        value = BitStream::packedFloat(entry.scalar.f);
+        return true;
+    case DeltaEntryKind::Bool:
+        value = {entry.scalar.b ? 1u : 0u, 1};
+        return true;
+    default:
+        return false;
+    }
+}
+}
+
 // Adds an int, float or bool entry's value to the bits being gathered after the mask (writing them
 // out first when the value would take them past 57); for any other kind the gathered bits go out
 // and the result is false: the caller writes the entry itself.
 [[gnu::always_inline]] inline bool DeltaMessage::addToRun(const DeltaEntry& entry, uint64_t& run, int32_t& count)
 {
     BitStream::PackedValue value;
-    switch (entry.kind)
+    if (!delta_detail::packScalar(entry, value))
     {
-    case DeltaEntryKind::Int:
-        value = entry.isSigned ? BitStream::packedInt(entry.bits, entry.scalar.i)
-                               : BitStream::packedUInt(entry.bits, static_cast<uint32_t>(entry.scalar.i));
-        break;
-    case DeltaEntryKind::Float:
-        value = BitStream::packedFloat(entry.scalar.f);
-        break;
-    case DeltaEntryKind::Bool:
-        value = {entry.scalar.b ? 1u : 0u, 1};
-        break;
-    default:
         stream->writeBitRun(run, count);
         run = 0;
         count = 0;
@@ -933,21 +946,8 @@ inline bool DeltaMessage::writeFlatOne(int32_t width)
 {
     const DeltaEntry& entry = entries[static_cast<std::size_t>(flatChangedPlaces[0])];
     BitStream::PackedValue value;
-    switch (entry.kind)
-    {
-    case DeltaEntryKind::Int:
-        value = entry.isSigned ? BitStream::packedInt(entry.bits, entry.scalar.i)
-                               : BitStream::packedUInt(entry.bits, static_cast<uint32_t>(entry.scalar.i));
-        break;
-    case DeltaEntryKind::Float:
-        value = BitStream::packedFloat(entry.scalar.f);
-        break;
-    case DeltaEntryKind::Bool:
-        value = {entry.scalar.b ? 1u : 0u, 1};
-        break;
-    default:
+    if (!delta_detail::packScalar(entry, value))
         return false;
-    }
     const delta_detail::SmallTreeBits tree = delta_detail::singleChangeTable.at(width, std::countr_zero(changedBits));
     stream->writeBitRun(tree.bits | value.bits << tree.count, tree.count + value.count);
     return true;
