@@ -307,14 +307,27 @@ std::vector<std::string> tgaSourcesToBuild(int directoryKind, const char* extens
     for (const std::string& source : sources)
     {
         // Only a file on disk can be converted; a member of an archive is not one.
+        const std::string sourcePath = g_fileSystem->fullPath(source, directoryKind);
         FileTime unused;
-        if (!getDiskFileTime(g_fileSystem->fullPath(source, directoryKind), unused))
+        if (!getDiskFileTime(sourcePath, unused))
             continue;
-        // A cache cut short (a start killed while writing one before caches were replaced safely,
-        // a full disk) is newer than its source but can never be drawn: it is built again.
+        // A missing cache, and one cut short (a start killed while writing one before caches were
+        // replaced safely, a full disk), which is newer than its source but can never be drawn,
+        // are built whatever their times.
         const std::string cache = replaceExtension(source, extension);
-        if (g_fileSystem->isNewer(source, cache, directoryKind) ||
-            !isWholeCache(g_fileSystem->fullPath(cache, directoryKind)))
+        if (!isWholeCache(g_fileSystem->fullPath(cache, directoryKind)))
+        {
+            toBuild.push_back(source);
+            continue;
+        }
+        // A whole cache is a file of a folder that its directory kind reads, so the kind finds it;
+        // so it does a source that can be read where it was listed. Only the times are left to
+        // compare: every start does this for each source, and the two look-ups through every
+        // folder of the kind (each an open and a close) are spared.
+        const bool sourceExists =
+            ::access(sourcePath.c_str(), R_OK) == 0 || g_fileSystem->fileExists(directoryKind, source);
+        if (sourceExists && isLaterTime(g_fileSystem->getFileTime(cache, directoryKind),
+                                        g_fileSystem->getFileTime(source, directoryKind)))
             toBuild.push_back(source);
     }
     return toBuild;

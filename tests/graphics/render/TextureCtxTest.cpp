@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -440,4 +443,61 @@ TEST_F(CtxBuildTest, CheckMadeAheadIsBuiltOnceAndOnlyForCompressedTextures)
     g_gl.CompressedTexImage2DARB = upload;
     EXPECT_TRUE(root.exists("Game/Assets/Textures/plain.rtx"));
     EXPECT_FALSE(root.exists("Game/Assets/Textures/plain.ctx"));
+}
+
+// Which sources the start-up check lists, by the state of the cache beside each: missing, cut
+// short, older than its source, or whole and newer; and by the times the asset folders' look-up
+// gives, where a copy in the user's asset folder comes first.
+TEST_F(CtxBuildTest, SourcesToBuildFollowTheCachesState)
+{
+    startRenderer();
+    namespace fs = std::filesystem;
+    const auto now = fs::file_time_type::clock::now();
+    const auto setAge = [&](const std::string& path, int seconds) {
+        fs::last_write_time(path, now - std::chrono::seconds(seconds));
+    };
+    const struct
+    {
+        const char* name;
+        bool cacheBeside;      // a whole cache in the asset folder
+        bool cutShort;         // ... cut short instead
+        int cacheAge;          // seconds; the source is 100 seconds old
+        int userCopyAge;       // of a whole copy in the user's asset folder, 0 for none
+        bool listed;
+    } cases[] = {
+        {"missing", false, false, 0, 0, true},
+        {"newer", true, false, 50, 0, false},
+        {"older", true, false, 200, 0, true},
+        {"cutShort", true, true, 50, 0, true},
+        {"staleUserCopy", true, false, 50, 200, true},
+        {"freshUserCopy", true, false, 200, 50, false},
+    };
+    const std::string userAssets = g_fileSystem->fullPath("", DirUserAssets);
+    for (const auto& c : cases)
+    {
+        const std::string source = std::string("Textures/") + c.name + ".tga";
+        const std::string cache = std::string("Textures/") + c.name + ".ctx";
+        writeTexture(source, 8, 8, 3);
+        setAge(assetPath(source), 100);
+        if (!c.cacheBeside)
+            continue;
+        buildCtxFiles(DirAssets, {source});
+        const std::string whole = asset(cache);
+        ASSERT_FALSE(whole.empty()) << c.name;
+        if (c.cutShort)
+            writeAsset(cache, whole.substr(0, whole.size() / 2));
+        setAge(assetPath(cache), c.cacheAge);
+        if (c.userCopyAge > 0)
+        {
+            root.write(fs::relative(fs::path(userAssets) / cache, root.path()).string(), whole);
+            setAge((fs::path(userAssets) / cache).string(), c.userCopyAge);
+        }
+    }
+    const std::vector<std::string> listed = ctxSourcesToBuild(DirAssets);
+    for (const auto& c : cases)
+    {
+        const std::string source = std::string("Textures/") + c.name + ".tga";
+        const bool found = std::find(listed.begin(), listed.end(), source) != listed.end();
+        EXPECT_EQ(found, c.listed) << c.name;
+    }
 }
