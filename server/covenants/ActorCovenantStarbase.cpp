@@ -92,8 +92,8 @@ const DatabaseEntry* ActorCovenant::randomMilitaryStarbase(const CovenantDefinit
 
 int32_t ActorCovenant::countMilitaryStations() const
 {
-    // Stations carry no mission, so the ship and planet holdings do not list them: the entity
-    // table is read for every actor of this covenant.
+    // Every actor of the covenant's index counts, a sentinel that guards its lifestone as well
+    // (the holdings leave the lifestone's guards out).
     if (!g_game || covenantIndex < 0)
         return 0;
     int32_t count = 0;

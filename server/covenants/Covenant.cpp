@@ -87,6 +87,14 @@ Actor* covenantPlanetAt(int32_t covenantIndex, int32_t number)
         return dynamic_cast<Actor*>(entity);
     return nullptr;
 }
+
+// A covenant's holding: an actor of its index that is a planet, a ship (one that has a mission)
+// or a station (which never has one). Its lifestone guards are not holdings.
+bool isHoldingOf(const Actor& actor, int32_t covenantIndex)
+{
+    return actor.covenantIndex == covenantIndex && !actor.isCovenantGuard() &&
+           (actor.isPlanet() || actor.shipMission > 0 || actor.isStarbase());
+}
 } // namespace
 
 void Covenant::collectPlanets(std::vector<Actor*>& out) const
@@ -113,7 +121,7 @@ int32_t Covenant::countOtherHoldings() const
         return 0;
     for (int32_t number = 0; number < Game::EntityTableSize; ++number)
         if (const auto* actor = dynamic_cast<const Actor*>(g_game->getEntity(number)))
-            if (actor->covenantIndex == covenantIndex && !actor->isPlanet() && actor->shipMission > 0)
+            if (isHoldingOf(*actor, covenantIndex) && !actor->isPlanet())
                 ++count;
     return count;
 }
@@ -654,8 +662,7 @@ void Covenant::collectHoldings(std::vector<Actor*>& out) const
     // The index is looked at first: most of the table belongs to others.
     for (int32_t number = 0; number < Game::EntityTableSize; ++number)
         if (Entity* entity = g_game->getEntity(number); entity && entity->covenantIndex == covenantIndex)
-            if (auto* actor = dynamic_cast<Actor*>(entity);
-                actor && !actor->isCovenantGuard() && (actor->isPlanet() || actor->shipMission > 0))
+            if (auto* actor = dynamic_cast<Actor*>(entity); actor && isHoldingOf(*actor, covenantIndex))
                 out.push_back(actor);
 }
 

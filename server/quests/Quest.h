@@ -524,8 +524,9 @@ public:
     // monster level (-1: the type's for the place); null when none could be placed.
     Actor* spawnQuestCreature(const MonsterType* type, int32_t levelIndex, int32_t& block, int32_t monsterLevel);
     // The quest's NPC of the kind ("Rescue", "Escort" ...) in the first target level, named from
-    // the name slot.
-    Actor* spawnQuestNpcOfKind(const std::string& kind, int32_t nameSlot);
+    // the name slot; the block it was placed in (-1 when it stands at a random position) is
+    // written to placedBlock when given.
+    Actor* spawnQuestNpcOfKind(const std::string& kind, int32_t nameSlot, int32_t* placedBlock = nullptr);
     // A living creature of the type (in the level, -1 anywhere) adopted, else a new one.
     Actor* adoptOrSpawn(const MonsterType* type, int32_t levelIndex, int32_t monsterLevel);
 
@@ -617,7 +618,8 @@ private:
     // The start announcement (QuestAnnouncement.cpp): one value of the parameter table.
     std::string announcementValue(int32_t which) const;
     // Quest creatures (QuestCreatures.cpp): the steps of the larger types.
-    void placeGuardedCreature(Actor* creature);
+    // The definition's options for a creature just placed in the block (-1: not placed in one).
+    void placeGuardedCreature(Actor* creature, int32_t block);
     void placeGroup(bool restoring, const Quest* parent);
     void placeRescueNpc(bool restoring, const Quest* parent, Entity* entity);
     void placeRenegade(bool restoring, const Quest* parent, Entity* entity);

@@ -79,8 +79,10 @@ Actor* Quest::spawnQuestCreature(const MonsterType* type, int32_t levelIndex, in
     return spawnQuestCreatureUpTo(type, levelIndex, block, monsterLevel, MostQuestsRarity);
 }
 
-Actor* Quest::spawnQuestNpcOfKind(const std::string& kind, int32_t nameSlot)
+Actor* Quest::spawnQuestNpcOfKind(const std::string& kind, int32_t nameSlot, int32_t* placedBlock)
 {
+    if (placedBlock)
+        *placedBlock = -1;
     if (!g_gameSettings)
         return nullptr;
     std::string archetype;
@@ -93,6 +95,8 @@ Actor* Quest::spawnQuestNpcOfKind(const std::string& kind, int32_t nameSlot)
                                     block, monsterLevel);
     if (npc && nameSlot >= 0 && nameSlot < 3)
         npc->setNameIndex(static_cast<int32_t>(nameSeeds[static_cast<size_t>(nameSlot)]));
+    if (placedBlock)
+        *placedBlock = block;
     return npc;
 }
 
@@ -159,19 +163,18 @@ void Quest::generateCreatureContent(bool restoring, const Quest* parent, Entity*
         if (!d.entitiesAlreadySpawned && !restoring)
         {
             const auto* seen = dynamic_cast<Actor*>(entity);
+            // The block the monster was placed in; a sighted monster stands where it was seen.
+            int32_t block = -1;
             if (seen && !seen->isPlanet() && seen->monsterType == monsterType)
                 secondaryEntity.assign(entity);
             else
-            {
-                int32_t block = -1;
                 secondaryEntity.assign(spawnQuestCreature(monsterType, targetLevel, block, -1));
-            }
             if (!getSecondaryEntity())
             {
                 aborted = true;
                 return;
             }
-            placeGuardedCreature(dynamic_cast<Actor*>(getSecondaryEntity()));
+            placeGuardedCreature(dynamic_cast<Actor*>(getSecondaryEntity()), block);
             if (aborted)
                 return;
         }
@@ -513,7 +516,7 @@ void Quest::generateCreatureContent(bool restoring, const Quest* parent, Entity*
     }
 }
 
-void Quest::placeGuardedCreature(Actor* creature)
+void Quest::placeGuardedCreature(Actor* creature, int32_t block)
 {
     if (!creature || !definition)
         return;
@@ -531,7 +534,12 @@ void Quest::placeGuardedCreature(Actor* creature)
             creature->home = primary->position;
     }
     if (d.needsGuard)
+    {
+        // The guard is the content of the creature's own block: made now when the level is
+        // loaded, else when it is.
+        guardSlot = block;
         spawnGuard();
+    }
     if (!d.specialRoom.empty() && g_database && g_spawnSystem)
         if (const DatabaseEntry* room = g_database->findEntry(d.specialRoom, "", DatabaseEntryType::SpecialRoom))
             g_spawnSystem->spawnGroup(*room, creature->position, creature->getStat(CharacterStat::Level));
@@ -706,7 +714,8 @@ void Quest::placeRescueNpc(bool restoring, const Quest* parent, Entity* entity)
     }
     if (!d.entitiesAlreadySpawned && !restoring)
     {
-        Actor* npc = spawnQuestNpcOfKind("Rescue", 0);
+        int32_t block = -1;
+        Actor* npc = spawnQuestNpcOfKind("Rescue", 0, &block);
         secondaryEntity.assign(npc);
         if (!npc)
         {
@@ -719,7 +728,10 @@ void Quest::placeRescueNpc(bool restoring, const Quest* parent, Entity* entity)
             npc->facing = entity->facing;
         }
         if (d.needsGuard)
+        {
+            guardSlot = block;
             spawnGuard();
+        }
     }
     auto* npc = dynamic_cast<Actor*>(getSecondaryEntity());
     if (!npc)

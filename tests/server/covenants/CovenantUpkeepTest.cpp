@@ -1,6 +1,7 @@
 // A covenant's lifestone: its regeneration, the warnings on the way down and when they re-arm, its
 // light, the values it takes from the members, what a member's death costs it and how long a dead
 // member waits before it returns.
+#include "definitions/MonsterArchetype.h"
 #include "server/covenants/ActorCovenant.h"
 #include "server/creatures/Actor.h"
 #include "server/objects/Item.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -226,12 +228,27 @@ TEST_F(CovenantUpkeepTest, AMemberComesBackNearHomeAndAnyoneElseWhereItLay)
 
 TEST_F(CovenantUpkeepTest, TheFleetIsItsShipsAndStationsAndTheStoneAnswersItsDefences)
 {
-    // Missions 5-9 are civilian; 0 is no ship of its launching.
+    // Missions 5-9 are civilian; 0 is no ship of its launching. A station carries no mission and
+    // is in the fleet; a sentinel that guards the stone is no holding at all.
     for (int32_t mission : {0, 1, 3, 5, 7, 9, 10, 11})
         member(10)->shipMission = mission;
     spawn<Actor>(0, 30.0f, 30.0f)->shipMission = 1; // of no covenant
+    MonsterArchetype stationKind;
+    stationKind.starbase = true;
+    Actor* station = member(10);
+    station->archetype = &stationKind;
+    Actor* sentinel = member(10);
+    sentinel->archetype = &stationKind;
+    sentinel->covenantGuard = true;
     covenant->update(0.0f);
-    EXPECT_EQ(covenant->fleetSize, 4);
+    EXPECT_EQ(covenant->fleetSize, 5) << "missions 1, 3, 10 and 11 and the station";
+    EXPECT_EQ(covenant->countOtherHoldings(), 8) << "the seven ships and the station";
+    std::vector<Actor*> holdings;
+    covenant->collectHoldings(holdings);
+    EXPECT_EQ(std::count(holdings.begin(), holdings.end(), station), 1);
+    EXPECT_EQ(std::count(holdings.begin(), holdings.end(), sentinel), 0);
+    game->deleteEntity(station, true);
+    game->deleteEntity(sentinel, true);
 
     covenant->lifestoneDefense = 7;
     covenant->lifestoneArmor = 5;

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <tuple>
+#include <vector>
+
 using namespace testing_support;
 
 namespace
@@ -16,6 +20,8 @@ const char* const questCreaturesEntries =
     "QuestRescue\n{\n\tType Quest\n\tQuestType RescueNpc\n\tHasWorldLevel 1\n\tMinHealth 0.5\n\tMaxHealth 0.5\n"
     "\tNeedRandomNpcName 1\n}\n"
     "QuestSpotted\n{\n\tType Quest\n\tQuestType UniqueMonsterSpotted\n\tHasWorldLevel 1\n}\n"
+    "QuestGuardedRescue\n{\n\tType Quest\n\tQuestType RescueNpc\n\tHasWorldLevel 1\n\tNeedsGuard 1\n}\n"
+    "QuestGuardedSpotted\n{\n\tType Quest\n\tQuestType UniqueMonsterSpotted\n\tHasWorldLevel 1\n\tNeedsGuard 1\n}\n"
     "QuestBoss\n{\n\tType Quest\n\tQuestType Boss\n\tHasWorldLevel 1\n}\n"
     "QuestUprising\n{\n\tType Quest\n\tQuestType Uprising\n\tHasWorldLevel 1\n}\n"
     "QuestSabotage\n{\n\tType Quest\n\tQuestType Sabotage\n\tHasWorldLevel 1\n\tPickRandomCovenantPlanet 1\n}\n"
@@ -153,6 +159,74 @@ TEST_F(QuestCreaturesTest, AnUprisingGathersTheRestOfItsCountInOneBlock)
         EXPECT_TRUE(rebel->uprising);
         EXPECT_TRUE(rebel->specialMonster);
         EXPECT_EQ(questWorld.blockCellOfPosition(rebel->position), questWorld.blockCellOfPosition(crowd[0]->position));
+    }
+}
+
+// A guarded creature's guard is the content of the block it was placed in: filled (forced) at
+// once when the first target level is loaded, else when it loads, and only once. A sighted
+// monster that was not placed in a block, and a quest without the option, leave nothing to fill.
+TEST_F(QuestCreaturesTest, AGuardedCreaturesBlockIsFilledOnceInItsLevel)
+{
+    struct Case
+    {
+        const char* entry;
+        bool loadedAtSetUp;
+        bool sighted;  // a living monster of the type is handed over as the entity argument
+        bool guarded;
+    };
+    const Case cases[] = {
+        {"QuestGuardedRescue", false, false, true},
+        {"QuestGuardedRescue", true, false, true},
+        {"QuestGuardedSpotted", false, false, true},
+        {"QuestGuardedSpotted", true, false, true},
+        {"QuestGuardedSpotted", false, true, false},
+        {"QuestRescue", false, false, false},
+        {"QuestSpotted", true, false, false},
+    };
+    const MonsterType* beast = settings.findMonsterType("MonsterBeastA");
+    const int32_t level = questWorld.targetLevel;
+    rulesSpawner.spawnableBlocks = true;
+    game->worldRunning = true;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.entry) + (c.loadedAtSetUp ? " loaded" : "") + (c.sighted ? " sighted" : ""));
+        questWorld.loaded.clear();
+        if (c.loadedAtSetUp)
+            questWorld.loaded.insert(level);
+        rulesSpawner.populated.clear();
+        Actor* seen = nullptr;
+        if (c.sighted)
+        {
+            seen = spawn<Actor>(level, 40.0f, 40.0f);
+            seen->monsterType = beast;
+        }
+        Quest* quest = addQuest(c.entry);
+        quest->monsterType = beast;
+        quest->generateCreatureContent(false, nullptr, seen, nullptr);
+        ASSERT_FALSE(quest->aborted);
+        const Entity* creature = quest->getSecondaryEntity();
+        ASSERT_NE(creature, nullptr);
+        const int32_t block = questWorld.blockCellOfPosition(creature->position);
+        ASSERT_GE(block, 0);
+        const std::vector<std::tuple<int32_t, int32_t, bool>> filled = {{level, block, true}};
+        const std::vector<std::tuple<int32_t, int32_t, bool>> none;
+
+        if (c.guarded && !c.loadedAtSetUp)
+        {
+            EXPECT_EQ(quest->guardSlot, block) << "waits for the level";
+            EXPECT_EQ(rulesSpawner.populated, none);
+        }
+        else
+        {
+            EXPECT_EQ(quest->guardSlot, -1);
+            EXPECT_EQ(rulesSpawner.populated, c.guarded ? filled : none);
+        }
+        questWorld.loaded.insert(level);
+        Game::onLevelBuilt(level);
+        Game::onLevelBuilt(level);
+        EXPECT_EQ(quest->guardSlot, -1);
+        EXPECT_EQ(rulesSpawner.populated, c.guarded ? filled : none) << "once, in the creature's block";
+        game->removeQuest(quest->questId);
     }
 }
 
