@@ -1165,15 +1165,27 @@ static void playTheFight(bool theRest)
     game.key("i");
     const Picture holdAfter = game.waitForPicture(holdShown, 10s);
     game.savePicture("4-hold-after-loot");
+    // A thing of a kind the hold already carries (a kit the level-ups left there) joins its stack:
+    // no place fills, and the stack's count at the place's bottom right changes instead.
     int newPlaces = 0;
+    int grownStacks = 0;
     for (int place = 0; place < 16; ++place)
-        if (fightColours(holdBefore, fightHoldPlace(place)) <= emptyColours + 8 &&
-            fightColours(holdAfter, fightHoldPlace(place)) > emptyColours + 8)
+    {
+        const Region here = fightHoldPlace(place);
+        const bool heldBefore = fightColours(holdBefore, here) > emptyColours + 8;
+        const bool heldAfter = fightColours(holdAfter, here) > emptyColours + 8;
+        if (!heldBefore && heldAfter)
             ++newPlaces;
-    std::printf("the loot: the money on the pilot's sheet %s, %d new things in the hold\n",
-                moneyTaken ? "changed" : "stayed", newPlaces);
+        else if (heldBefore && heldAfter &&
+                 fightChange(holdBefore, holdAfter, {here.x + here.w / 2, here.y + here.h / 2, here.w / 2, here.h / 2}) >
+                     0.02)
+            ++grownStacks;
+    }
+    std::printf("the loot: the money on the pilot's sheet %s, %d new things in the hold, %d stacks of it changed\n",
+                moneyTaken ? "changed" : "stayed", newPlaces, grownStacks);
     EXPECT_GT(labelsClicked, 0) << "no label of a thing lying in space showed while Alt was held";
-    EXPECT_TRUE(moneyTaken || newPlaces > 0) << "the loot was not taken: no money, nothing new in the hold";
+    EXPECT_TRUE(moneyTaken || newPlaces > 0 || grownStacks > 0)
+        << "the loot was not taken: no money, nothing new in the hold";
     game.key("i");
     GameDriver::pause(800);
     stage("loot taken");
