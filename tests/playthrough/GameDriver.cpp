@@ -59,6 +59,19 @@ bool alive(pid_t pid, int* status)
     return false;
 }
 
+// A wait that ran out, or that was met only in the last fifth of its time, is told in the test's
+// output with its time: on a slow machine these are the steps to look at first, before one fails.
+void noteWait(const char* what, const std::string& detail, Clock::time_point began, std::chrono::seconds limit,
+              bool met)
+{
+    const double took = std::chrono::duration<double>(Clock::now() - began).count();
+    const double allowed = std::chrono::duration<double>(limit).count();
+    if (!met)
+        std::printf("  [wait] %s%s: not met in %.1f s\n", what, detail.c_str(), allowed);
+    else if (took >= 0.8 * allowed)
+        std::printf("  [wait] %s%s: met after %.1f of %.1f s\n", what, detail.c_str(), took, allowed);
+}
+
 void endChild(pid_t pid, int signal, std::chrono::seconds timeout, int* status)
 {
     if (!alive(pid, status))
@@ -286,11 +299,13 @@ bool GameDriver::lookUpWindow()
 bool GameDriver::findWindow(std::chrono::seconds timeout)
 {
     XSetErrorHandler(ignoreErrors);
-    const auto until = Clock::now() + timeout;
+    const auto began = Clock::now();
+    const auto until = began + timeout;
     while (Clock::now() < until && running())
     {
         if (lookUpWindow())
         {
+            noteWait("the window", "", began, timeout, true);
             XWarpPointer(m_display, None, m_window, 0, 0, 0, 0, m_windowWidth / 2, m_windowHeight / 2);
             flush();
             return true;
@@ -330,7 +345,8 @@ void GameDriver::markLog()
 
 std::string GameDriver::waitForLog(const std::string& text, std::chrono::seconds timeout)
 {
-    const auto until = Clock::now() + timeout;
+    const auto began = Clock::now();
+    const auto until = began + timeout;
     for (;;)
     {
         const std::string log = logText();
@@ -343,10 +359,15 @@ std::string GameDriver::waitForLog(const std::string& text, std::chrono::seconds
             if (end == std::string::npos)
                 end = log.size();
             m_logMark = end;
+            noteWait("the log line ", "\"" + text + "\"", began, timeout, true);
             return log.substr(lineStart, end - lineStart);
         }
         if (Clock::now() >= until || !running())
+        {
+            if (Clock::now() >= until)
+                noteWait("the log line ", "\"" + text + "\"", began, timeout, false);
             return std::string();
+        }
         pause(100);
     }
 }
@@ -439,13 +460,18 @@ bool GameDriver::consoleShown()
 
 bool GameDriver::waitForConsole(bool shown, std::chrono::seconds timeout)
 {
-    const auto until = Clock::now() + timeout;
+    const auto began = Clock::now();
+    const auto until = began + timeout;
     while (Clock::now() < until && running())
     {
         if (consoleShown() == shown)
+        {
+            noteWait(shown ? "the console" : "the console gone", "", began, timeout, true);
             return true;
+        }
         pause(100);
     }
+    noteWait(shown ? "the console" : "the console gone", "", began, timeout, false);
     return false;
 }
 
@@ -491,27 +517,36 @@ Picture GameDriver::picture()
 
 Picture GameDriver::waitForPicture(const std::function<bool(const Picture&)>& test, std::chrono::seconds timeout)
 {
-    const auto until = Clock::now() + timeout;
+    const auto began = Clock::now();
+    const auto until = began + timeout;
     Picture shot;
+    bool met = false;
     do
     {
         shot = picture();
-        if (test(shot))
+        met = test(shot);
+        if (met)
             break;
         pause(250);
     } while (Clock::now() < until && running());
+    noteWait("a picture", "", began, timeout, met);
     return shot;
 }
 
 bool GameDriver::waitForFile(const std::string& prefix, std::chrono::seconds timeout)
 {
-    const auto until = Clock::now() + timeout;
+    const auto began = Clock::now();
+    const auto until = began + timeout;
     do
     {
         if (::access((m_userFolder + "/" + prefix).c_str(), F_OK) == 0)
+        {
+            noteWait("the file ", prefix, began, timeout, true);
             return true;
+        }
         pause(200);
     } while (Clock::now() < until && running());
+    noteWait("the file ", prefix, began, timeout, false);
     return false;
 }
 

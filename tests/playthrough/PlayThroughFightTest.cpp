@@ -1165,15 +1165,32 @@ static void playTheFight(bool theRest)
     game.key("i");
     const Picture holdAfter = game.waitForPicture(holdShown, 10s);
     game.savePicture("4-hold-after-loot");
+    // A thing of a kind the hold already carries (a kit the level-ups left there) joins its stack:
+    // no place fills, and the stack's count at the place's bottom right changes instead, while the
+    // rest of the place stays as it was. The kits' timer shades their places by a clock wipe that
+    // shrinks from the top edge's middle as the timer runs: a place whose shade changed has
+    // changed along its top, and is not counted.
     int newPlaces = 0;
+    int grownStacks = 0;
     for (int place = 0; place < 16; ++place)
-        if (fightColours(holdBefore, fightHoldPlace(place)) <= emptyColours + 8 &&
-            fightColours(holdAfter, fightHoldPlace(place)) > emptyColours + 8)
+    {
+        const Region here = fightHoldPlace(place);
+        const bool heldBefore = fightColours(holdBefore, here) > emptyColours + 8;
+        const bool heldAfter = fightColours(holdAfter, here) > emptyColours + 8;
+        const int half = here.w / 2;
+        const Region count{here.x + half, here.y + half, half, half};
+        const Region icon[] = {{here.x, here.y, here.w, half}, {here.x, here.y + half, half, half}};
+        if (!heldBefore && heldAfter)
             ++newPlaces;
-    std::printf("the loot: the money on the pilot's sheet %s, %d new things in the hold\n",
-                moneyTaken ? "changed" : "stayed", newPlaces);
+        else if (heldBefore && heldAfter && fightChange(holdBefore, holdAfter, count) > 0.02 &&
+                 fightChange(holdBefore, holdAfter, icon[0]) < 0.01 && fightChange(holdBefore, holdAfter, icon[1]) < 0.01)
+            ++grownStacks;
+    }
+    std::printf("the loot: the money on the pilot's sheet %s, %d new things in the hold, %d stacks of it changed\n",
+                moneyTaken ? "changed" : "stayed", newPlaces, grownStacks);
     EXPECT_GT(labelsClicked, 0) << "no label of a thing lying in space showed while Alt was held";
-    EXPECT_TRUE(moneyTaken || newPlaces > 0) << "the loot was not taken: no money, nothing new in the hold";
+    EXPECT_TRUE(moneyTaken || newPlaces > 0 || grownStacks > 0)
+        << "the loot was not taken: no money, nothing new in the hold";
     game.key("i");
     GameDriver::pause(800);
     stage("loot taken");
