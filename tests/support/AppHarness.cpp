@@ -98,8 +98,8 @@ std::string textureCacheKey(const std::string& source)
 bool writeTextureCache(const std::string& cache, const std::string& bytes)
 {
     const std::string path = g_fileSystem->fullPath(cache, DirAssets);
-    std::error_code error;
-    if (fs::exists(fs::symlink_status(path, error)) || error)
+    std::error_code error; // set for a missing file as well
+    if (fs::symlink_status(path, error).type() != fs::file_type::not_found)
         return g_fileSystem->saveFileSafelyIn(DirAssets, cache, bytes);
     std::ofstream file(path, std::ios::binary);
     file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
