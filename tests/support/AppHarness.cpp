@@ -8,6 +8,7 @@
 #include "core/FileSystem.h"
 #include "core/Log.h"
 #include "core/UserVarSystem.h"
+#include "graphics/render/TextureCtx.h"
 #include "net/ClientSystem.h"
 #include "platform/win/WinCriticalSection.h"
 #include "platform/win/WinPlatformSystem.h"
@@ -18,9 +19,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -57,6 +61,99 @@ public:
     bool quitPosted = false; // the next pump finds a quit message
     uint64_t slept = 0; // milliseconds asked for
     int sleeps = 0;     // calls
+};
+
+// The compressed texture caches (.ctx) each harness run's start-up builds beside the bundled
+// textures, kept for the rest of the test process by what they were built from: the source file a
+// .tga link leads to, its size and time, and the compression quality. Every run links the same
+// bundled files, so a later run gets the first run's bytes without compressing them again.
+std::map<std::string, std::string>& builtTextureCaches()
+{
+    static std::map<std::string, std::string> caches;
+    return caches;
+}
+
+// The key of a .tga source of the asset folder in builtTextureCaches(); empty when the file cannot
+// be told apart from another (then it is built as always).
+std::string textureCacheKey(const std::string& source)
+{
+    std::error_code error;
+    const fs::path file = fs::canonical(g_fileSystem->fullPath(source, DirAssets), error);
+    if (error)
+        return {};
+    const auto size = fs::file_size(file, error);
+    if (error)
+        return {};
+    const auto time = fs::last_write_time(file, error);
+    if (error)
+        return {};
+    return source + '|' + file.string() + '|' + std::to_string(size) + '|' +
+           std::to_string(time.time_since_epoch().count()) + '|' + std::to_string(ctxCompressionQuality());
+}
+
+// Writes a cache where the run's own start-up found none as the safe replace leaves a new file:
+// a run's folder is its own, so the safe replace's search of the folder for another writer's
+// leftovers (a listing of the folder for every file, the larger part of the build's time in the
+// sanitizer builds) finds nothing to do. A cache that is there already is replaced safely.
+bool writeTextureCache(const std::string& cache, const std::string& bytes)
+{
+    const std::string path = g_fileSystem->fullPath(cache, DirAssets);
+    std::error_code error; // set for a missing file as well
+    if (fs::symlink_status(path, error).type() != fs::file_type::not_found)
+        return g_fileSystem->saveFileSafelyIn(DirAssets, cache, bytes);
+    std::ofstream file(path, std::ios::binary);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    file.close();
+    return static_cast<bool>(file);
+}
+
+// The renderer without a window, whose start-up build of the texture caches writes a cache built
+// from the same source at the same quality earlier in the process instead of compressing the
+// texture again: the same files, in the same order, with the same log lines. Building the bundled
+// textures' caches is a third of a bundled test's work in the sanitizer builds; the builder has
+// tests of its own, and each test process still builds them once. Anything but the start-up build
+// (a build found before the window opened) goes the renderer's own way.
+class HarnessGraphics : public NeutralGraphicsSystem
+{
+public:
+    void buildMissingTextureCaches() override
+    {
+        if (!ctxCheckedAhead || !compressedTexturesInUse() || !g_fileSystem)
+        {
+            NeutralGraphicsSystem::buildMissingTextureCaches();
+            return;
+        }
+        ctxCheckedAhead = false;
+        const std::vector<std::string> assets = std::exchange(ctxAheadAssets, {});
+        const std::vector<std::string> expansion = std::exchange(ctxAheadExpansion, {});
+        std::map<std::string, std::string>& caches = builtTextureCaches();
+        for (const std::string& source : assets)
+        {
+            const std::string key = textureCacheKey(source);
+            const std::string cache = replaceExtension(source, "ctx");
+            const auto found = key.empty() ? caches.end() : caches.find(key);
+            if (found == caches.end())
+            {
+                buildCtxFiles(DirAssets, {source});
+                std::string bytes;
+                if (!key.empty() && isWholeCtxFile(g_fileSystem->fullPath(cache, DirAssets)) &&
+                    g_fileSystem->readWholeFile(cache, DirAssets, bytes))
+                    caches.emplace(key, std::move(bytes));
+                continue;
+            }
+            const std::string cachePath = stripExtension(g_fileSystem->fullPath(source, DirAssets)) + ".ctx";
+            if (writeTextureCache(cache, found->second))
+                logPrint(LogNormal, "Created compressed texture %s\n", cachePath.c_str());
+            else
+                logPrint(LogError, "Failed to compress/save texture %s\n", cachePath.c_str());
+        }
+        // As the renderer's own build: the expansion's folder is checked again after the asset
+        // folder built something.
+        if (assets.empty())
+            buildCtxFiles(DirExpansionAssets, expansion);
+        else
+            buildCtxFiles(DirExpansionAssets);
+    }
 };
 
 HarnessPlatform* harnessPlatform()
@@ -104,7 +201,7 @@ AppHarness::AppHarness() : root("app")
     fs::create_directories(base / "Assets");
     for (const auto& entry : fs::recursive_directory_iterator(assets))
     {
-        const fs::path target = base / "Assets" / fs::relative(entry.path(), assets);
+        const fs::path target = base / "Assets" / entry.path().lexically_relative(assets);
         if (entry.is_directory())
             fs::create_directories(target);
         else if (entry.path().extension() != ".rtx" && entry.path().extension() != ".ctx")
@@ -194,7 +291,7 @@ void AppHarness::prepareSystems()
     overrideSystemRole("fileSystem",
                        [folders] { FileSystem::install(std::make_unique<WinFileSystem>(folders), "Assets"); });
     if (!realGraphics && !hasSystemRoleOverride("graphics"))
-        useNeutralGraphics();
+        useGraphics<HarnessGraphics>();
 }
 
 void AppHarness::runFrames(int count)
