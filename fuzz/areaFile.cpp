@@ -7,6 +7,7 @@
 #include "core/ResourceSystem.h"
 #include "core/Tokenizer.h"
 #include "definitions/GameSettings.h"
+#include "fuzz/FuzzLog.h"
 #include "world/AreaDefinition.h"
 #include "world/AreaResource.h"
 #include "world/Level.h"
@@ -20,10 +21,6 @@
 
 namespace
 {
-void quietSink(int, const char*)
-{
-}
-
 // The text the stand-in loader reads, for the one request of a run.
 const char* fuzzText = nullptr;
 size_t fuzzSize = 0;
@@ -41,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 2)
         return 0;
-    setLogSink(quietSink);
+    setLogSink(quietLogSink);
     const uint8_t shape = data[0];
     const uint8_t rules = data[1];
     fuzzText = reinterpret_cast<const char*>(data + 2);

@@ -1,21 +1,17 @@
 // Reads arbitrary bytes as a beam file (Effects/*.bem): both ends get a width, and whatever the
 // file says a beam is drawn in 1 to maxSegments segments.
 #include "core/Log.h"
+#include "fuzz/FuzzLog.h"
 #include "graphics/effects/BeamDefinition.h"
 #include "graphics/effects/BeamEffect.h"
 
 #include <cstddef>
 #include <cstdint>
 
-namespace
-{
-void quiet(int, const char*) {}
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool ready = [] {
-        setLogSink(&quiet);
+        setLogSink(quietLogSink);
         return true;
     }();
     (void)ready;

@@ -39,11 +39,11 @@ public:
 };
 
 const NetAddress serverAt = NetAddress::fromOctets(192, 168, 1, 10, 26504);
-const NetAddress strangerAt = NetAddress::fromOctets(192, 168, 1, 99, 26504);
+const NetAddress clientStrangerAt = NetAddress::fromOctets(192, 168, 1, 99, 26504);
 
-struct Systems
+struct ClientSystems
 {
-    Systems()
+    ClientSystems()
     {
         g_commandSystem = &commands;
         g_clientSystem = &client;
@@ -61,13 +61,13 @@ struct Systems
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static Systems systems;
+    static ClientSystems systems;
     FuzzClient& client = systems.client;
     size_t at = 0;
     while (at + 3 <= size)
     {
         const uint8_t selector = data[at];
-        const NetAddress& sender = (selector & 0x80) ? strangerAt : serverAt;
+        const NetAddress& sender = (selector & 0x80) ? clientStrangerAt : serverAt;
         const size_t length = std::min<size_t>(data[at + 1] | size_t{data[at + 2]} << 8, size - at - 3);
         at += 3;
         BitStream datagram;

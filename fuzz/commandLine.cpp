@@ -1,6 +1,7 @@
 // Runs arbitrary lines, from every origin, against a registry with a few commands of each kind.
 #include "core/CommandSystem.h"
 #include "core/Log.h"
+#include "fuzz/FuzzLog.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -8,10 +9,6 @@
 
 namespace
 {
-void quietSink(int, const char*)
-{
-}
-
 CommandSystem& registry()
 {
     static CommandSystem* commands = [] {
@@ -37,7 +34,7 @@ CommandSystem& registry()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    setLogSink(quietSink);
+    setLogSink(quietLogSink);
     CommandSystem& commands = registry();
     const std::string line(reinterpret_cast<const char*>(data), size);
     commands.executeLocal(line, (size & 1) != 0);

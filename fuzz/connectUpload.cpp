@@ -13,7 +13,7 @@
 
 namespace
 {
-const char* const definitions = R"(
+const char* const uploadEntries = R"(
 GameSystem { Type Info Version "1.042" MaxRecruits 4 MaxMoney 100000 UseNewCharSkillBonuses 1 }
 Pilot { Type Class Name Pilot }
 Defaults { Type Item BaseOnly 1 ItemType Other ItemRequirement None ItemTimer None DurabilityTiedToStat None
@@ -24,7 +24,7 @@ Cell { Base Defaults Name Cell ItemType Potion MaxStack 10 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static FuzzSystems systems(definitions);
+    static FuzzSystems systems(uploadEntries);
     BitStream in;
     in.assignBytes(data, size);
     in.setBitPacked(true);

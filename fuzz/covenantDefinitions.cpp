@@ -8,6 +8,7 @@
 #include "core/RandomSystem.h"
 #include "definitions/GameSettings.h"
 #include "definitions/InfluenceTally.h"
+#include "fuzz/FuzzLog.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -16,10 +17,6 @@
 
 namespace
 {
-void quietSink(int, const char*)
-{
-}
-
 void exerciseCovenant(const CovenantDefinition& covenant, int32_t kind, float x)
 {
 #define TE_FUZZ_DRAW(operation, minKey, maxKey) covenant.operation();
@@ -60,7 +57,7 @@ void exerciseCovenant(const CovenantDefinition& covenant, int32_t kind, float x)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    setLogSink(quietSink);
+    setLogSink(quietLogSink);
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     Database database;
     RandomSystem random(1u);

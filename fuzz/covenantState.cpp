@@ -5,6 +5,7 @@
 #include "core/Database.h"
 #include "core/Log.h"
 #include "definitions/GameSettings.h"
+#include "fuzz/FuzzLog.h"
 #include "server/covenants/ActorCovenant.h"
 #include "server/game/Game.h"
 
@@ -16,21 +17,17 @@
 
 namespace
 {
-void quietSink(int, const char*)
-{
-}
-
-const char* const definitions = "Korr\n{\n\tType Covenant\n\tName Korr\n}\n"
+const char* const covenantEntries = "Korr\n{\n\tType Covenant\n\tName Korr\n}\n"
                                 "Vash\n{\n\tType Covenant\n\tName Vash\n}\n";
 
-struct Scene
+struct CovenantScene
 {
-    Scene()
+    CovenantScene()
     {
-        setLogSink(&quietSink);
+        setLogSink(quietLogSink);
         settings.maxRecruits = 3;
         g_gameSettings = &settings;
-        database.loadSubDatabaseText("covenants.gdb", definitions, 0, DatabaseEntryType::None, -1);
+        database.loadSubDatabaseText("covenants.gdb", covenantEntries, 0, DatabaseEntryType::None, -1);
         g_database = &database;
         settings.buildCovenantDefinitionRegistry();
         game = std::make_unique<Game>();
@@ -42,7 +39,7 @@ struct Scene
     std::unique_ptr<Game> game;
 };
 
-bool sameBytes(BitStream& a, BitStream& b)
+bool sameCovenantBytes(BitStream& a, BitStream& b)
 {
     return a.size() == b.size() && (a.size() == 0 || std::memcmp(a.data(), b.data(), static_cast<size_t>(a.size())) == 0);
 }
@@ -50,7 +47,7 @@ bool sameBytes(BitStream& a, BitStream& b)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static Scene scene;
+    static CovenantScene scene;
     if (size < 1)
         return 0;
     const int32_t version = 100 + data[0] % 51;
@@ -72,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     again.writeState(second);
     BitStream firstAgain;
     covenant.writeState(firstAgain);
-    if (!sameBytes(firstAgain, second))
+    if (!sameCovenantBytes(firstAgain, second))
         std::abort();
     return 0;
 }

@@ -1,7 +1,7 @@
 // A creature's blocks read from outside bytes: the group block and the block of saved status
 // effects of a world file, as an actor's record holds them, then the creature block of an entity
 // update as a client reads it. A block with counts the bytes cannot hold fails the stream and adds
-// nothing; only entries of type StatusEffect become effects, at a level of at least 1; nothing
+// nothing; only creatureEntries of type StatusEffect become effects, at a level of at least 1; nothing
 // reads outside the bytes.
 #include "core/BitStream.h"
 #include "core/IntArray.h"
@@ -19,7 +19,7 @@
 namespace
 {
 // A status effect the bytes may name, and an entry of another type they may name instead.
-const char* const entries = "Ward\n{\n\tType StatusEffect\n\tGroupName Ward\n\tAbsorbDamage 5\n\tSave 1\n}\n"
+const char* const creatureEntries = "Ward\n{\n\tType StatusEffect\n\tGroupName Ward\n\tAbsorbDamage 5\n\tSave 1\n}\n"
                             "Blade\n{\n\tType Item\n}\n";
 
 class Creature : public Sentient
@@ -32,7 +32,7 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static FuzzGameScene scene(entries);
+    static FuzzGameScene scene(creatureEntries);
     BitStream stream;
     stream.assignBytes(data, size);
     Creature creature;

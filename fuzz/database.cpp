@@ -2,6 +2,7 @@
 // first's entries by name) and reads every entry through the getters and the inheritance walks.
 #include "core/Database.h"
 #include "core/Log.h"
+#include "fuzz/FuzzLog.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -9,16 +10,9 @@
 #include <string_view>
 #include <vector>
 
-namespace
-{
-void quietSink(int, const char*)
-{
-}
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    setLogSink(quietSink);
+    setLogSink(quietLogSink);
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     Database database;
     database.loadSubDatabaseText("first.gdb", text, 0, DatabaseEntryType::Item, 1);

@@ -2,21 +2,17 @@
 // spawn interval is a number of seconds that is not negative, and every random value draws.
 #include "core/Log.h"
 #include "core/RandomSystem.h"
+#include "fuzz/FuzzLog.h"
 #include "graphics/effects/EffectDefinition.h"
 
 #include <cstddef>
 #include <cstdint>
 
-namespace
-{
-void quiet(int, const char*) {}
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static RandomSystem random(1u);
     static const bool ready = [] {
-        setLogSink(&quiet);
+        setLogSink(quietLogSink);
         g_randomSystem = &random;
         return true;
     }();

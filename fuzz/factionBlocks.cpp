@@ -6,6 +6,7 @@
 #include "core/Database.h"
 #include "core/Log.h"
 #include "definitions/GameSettings.h"
+#include "fuzz/FuzzLog.h"
 #include "server/covenants/FactionSystem.h"
 #include "server/creatures/Actor.h"
 #include "server/game/Game.h"
@@ -18,22 +19,18 @@
 
 namespace
 {
-void quietSink(int, const char*)
-{
-}
-
-const char* const entries = "FactionSystem\n{\n\tType Info\n\tMaxHateReputation 20\n}\n"
+const char* const factionEntries = "FactionSystem\n{\n\tType Info\n\tMaxHateReputation 20\n}\n"
                             "Raiders\n{\n\tType Faction\n\tReputationWith Miners\n\tReputationMiners 10\n}\n"
                             "Miners\n{\n\tType Faction\n}\n";
 
-struct Scene
+struct FactionScene
 {
-    Scene()
+    FactionScene()
     {
-        setLogSink(&quietSink);
+        setLogSink(quietLogSink);
         g_gameSettings = &settings;
         g_worldServices = &world;
-        database.loadSubDatabaseText("factions.gdb", entries, 0, DatabaseEntryType::None, -1);
+        database.loadSubDatabaseText("factions.gdb", factionEntries, 0, DatabaseEntryType::None, -1);
         g_database = &database;
         game = std::make_unique<Game>();
         g_game = game.get();
@@ -45,7 +42,7 @@ struct Scene
     std::unique_ptr<Game> game;
 };
 
-bool sameBytes(const BitStream& a, const BitStream& b)
+bool sameFactionBytes(const BitStream& a, const BitStream& b)
 {
     return a.size() == b.size() && (a.size() == 0 || std::memcmp(a.data(), b.data(), static_cast<size_t>(a.size())) == 0);
 }
@@ -53,7 +50,7 @@ bool sameBytes(const BitStream& a, const BitStream& b)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static Scene scene;
+    static FactionScene scene;
     if (size < 1)
         return 0;
     BitStream in;
@@ -83,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     again.writeSave(second);
     BitStream firstAgain;
     factions.writeSave(firstAgain);
-    if (!sameBytes(firstAgain, second))
+    if (!sameFactionBytes(firstAgain, second))
         std::abort();
     return 0;
 }

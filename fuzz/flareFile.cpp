@@ -2,21 +2,17 @@
 // more than one per five bytes of the file.
 #include "core/ColorSystem.h"
 #include "core/Log.h"
+#include "fuzz/FuzzLog.h"
 #include "graphics/effects/Flare.h"
 
 #include <cstddef>
 #include <cstdint>
 
-namespace
-{
-void quiet(int, const char*) {}
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static ColorSystem colors;
     static const bool ready = [] {
-        setLogSink(&quiet);
+        setLogSink(quietLogSink);
         g_colorSystem = &colors;
         return true;
     }();

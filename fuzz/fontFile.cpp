@@ -1,20 +1,16 @@
 // Reads arbitrary bytes as a font file (Fonts/*.fnt) and lays a text out in the font read: every
 // glyph the layout reaches must come from the font's own table.
 #include "core/Log.h"
+#include "fuzz/FuzzLog.h"
 #include "graphics/render/FontResource.h"
 
 #include <cstddef>
 #include <cstdint>
 
-namespace
-{
-void quiet(int, const char*) {}
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool ready = [] {
-        setLogSink(&quiet);
+        setLogSink(quietLogSink);
         return true;
     }();
     (void)ready;

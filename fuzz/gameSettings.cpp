@@ -4,22 +4,16 @@
 #include "core/Database.h"
 #include "core/Log.h"
 #include "definitions/GameSettings.h"
+#include "fuzz/FuzzLog.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-namespace
-{
-void quietSink(int, const char*)
-{
-}
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    setLogSink(quietSink);
+    setLogSink(quietLogSink);
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     Database database;
     g_database = &database;

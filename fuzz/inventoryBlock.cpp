@@ -15,7 +15,7 @@
 
 namespace
 {
-const char* const definitions = R"(
+const char* const inventoryEntries = R"(
 GameSystem { Type Info Version "1.042" CrewHappinessStart 50 ItemCommonRandomMagicModifiers 1
              ItemUncommonRandomMagicModifiers 2 InventoryTempSlot 56 }
 Defaults { Type Item BaseOnly 1 ItemType Other ItemRequirement None ItemTimer None DurabilityTiedToStat None
@@ -45,14 +45,14 @@ public:
 };
 
 
-struct Form
+struct InventoryForm
 {
     bool byName;
     bool bitPacked;
     bool message;
 };
 
-void readInForm(const uint8_t* data, size_t size, const Form& form)
+void readInventoryForm(const uint8_t* data, size_t size, const InventoryForm& form)
 {
     FuzzOwner owner;
     FuzzInventory inventory;
@@ -86,11 +86,11 @@ void readInForm(const uint8_t* data, size_t size, const Form& form)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static FuzzSystems world(definitions);
+    static FuzzSystems world(inventoryEntries);
     if (size < 1)
         return 0;
-    for (const Form& form : {Form{true, false, false}, Form{false, false, false}, Form{false, true, false},
-                             Form{false, true, true}})
-        readInForm(data, size, form);
+    for (const InventoryForm& form : {InventoryForm{true, false, false}, InventoryForm{false, false, false},
+                                      InventoryForm{false, true, false}, InventoryForm{false, true, true}})
+        readInventoryForm(data, size, form);
     return 0;
 }

@@ -17,7 +17,7 @@
 
 namespace
 {
-class FuzzInventory : public InventoryBase
+class FuzzItemInventory : public InventoryBase
 {
 public:
     void setOwner(EntityBase*) override {}
@@ -37,7 +37,7 @@ struct FuzzCaptain : EntityBase
     const IntArray* getStats() const override { return &stats; }
     InventoryBase* getInventory() const override { return &inventory; }
     IntArray stats{CharacterStat::Num};
-    mutable FuzzInventory inventory;
+    mutable FuzzItemInventory inventory;
 };
 }
 

@@ -5,6 +5,7 @@
 #include "core/BitStream.h"
 #include "core/Log.h"
 #include "core/MessagePool.h"
+#include "fuzz/FuzzLog.h"
 #include "model/KnownGateTable.h"
 #include "world/WorldServices.h"
 
@@ -14,12 +15,8 @@
 
 namespace
 {
-void quietSink(int, const char*)
-{
-}
-
 // Twelve levels, gates on every third one, two sections climbing north one level at a time.
-struct FuzzWorld : WorldServices
+struct FuzzGateWorld : WorldServices
 {
     int32_t getLevelCount() const override { return 12; }
     bool levelHasGate(int32_t level) const override { return level % 3 == 0; }
@@ -36,19 +33,19 @@ struct FuzzWorld : WorldServices
     }
 };
 
-struct Systems
+struct GateSystems
 {
-    Systems()
+    GateSystems()
     {
-        setLogSink(quietSink);
+        setLogSink(quietLogSink);
         g_worldServices = &world;
         g_messagePool = &pool;
     }
-    FuzzWorld world;
+    FuzzGateWorld world;
     MessagePool pool;
 };
 
-void readFile(const uint8_t* data, size_t size, bool sections)
+void readGatesFile(const uint8_t* data, size_t size, bool sections)
 {
     BitStream in;
     in.assignBytes(data, size);
@@ -84,9 +81,9 @@ void readFlags(const uint8_t* data, size_t size, bool message)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static Systems systems;
-    readFile(data, size, false);
-    readFile(data, size, true);
+    static GateSystems systems;
+    readGatesFile(data, size, false);
+    readGatesFile(data, size, true);
     readFlags(data, size, false);
     readFlags(data, size, true);
     return 0;

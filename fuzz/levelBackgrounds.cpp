@@ -5,6 +5,7 @@
 #include "core/Log.h"
 #include "core/RandomSystem.h"
 #include "definitions/GameSettings.h"
+#include "fuzz/FuzzLog.h"
 #include "world/AreaDefinition.h"
 #include "world/Level.h"
 #include "world/World.h"
@@ -15,16 +16,9 @@
 #include <string_view>
 #include <vector>
 
-namespace
-{
-void quietSink(int, const char*)
-{
-}
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    setLogSink(quietSink);
+    setLogSink(quietLogSink);
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     Database database;
     RandomSystem random(1u);

@@ -7,6 +7,7 @@
 #include "core/FileSystem.h"
 #include "core/LocalizationSystem.h"
 #include "core/Log.h"
+#include "fuzz/FuzzLog.h"
 #include "platform/win/WinFileSystem.h"
 
 #include <cstddef>
@@ -19,8 +20,6 @@
 
 namespace
 {
-void quiet(int, const char*) {}
-
 void writeFile(const std::string& path, const std::string& bytes)
 {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
@@ -34,7 +33,7 @@ void writeFile(const std::string& path, const std::string& bytes)
 // The language folder of a game folder of its own, with the table above.
 LocalizationSystem* makeLocalization()
 {
-    setLogSink(quiet);
+    setLogSink(quietLogSink);
     const std::string root =
         std::filesystem::temp_directory_path().string() + "/te_fuzz_loc_" + std::to_string(getpid());
     writeFile(root + "/Game/Assets/Loc/English/layout.loc", "TranslationFile fuzz.trn\nAddPluralEnding 1\n");

@@ -3,6 +3,7 @@
 // game's ends the program by design and is not fed to the reader.
 #include "core/BitStream.h"
 #include "core/Log.h"
+#include "fuzz/FuzzLog.h"
 #include "ui/widgets/WorldMap.h"
 
 #include <cstddef>
@@ -10,16 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace
-{
-void quietSink(int, const char*)
-{
-}
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool quiet = (setLogSink(quietSink), true);
+    static const bool quiet = (setLogSink(quietLogSink), true);
     (void)quiet;
     if (size >= 4)
     {

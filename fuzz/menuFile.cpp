@@ -9,6 +9,7 @@
 #include "core/TimerSystem.h"
 #include "core/UserVarSystem.h"
 #include "core/input/InputSystem.h"
+#include "fuzz/FuzzLog.h"
 #include "net/ClientSystem.h"
 #include "ui/framework/UIMenu.h"
 #include "ui/framework/UISystem.h"
@@ -19,8 +20,6 @@
 
 namespace
 {
-void quiet(int, const char*) {}
-
 class StillTimer : public TimerSystem
 {
 public:
@@ -31,7 +30,7 @@ public:
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool ready = [] {
-        setLogSink(&quiet);
+        setLogSink(quietLogSink);
         return true;
     }();
     (void)ready;

@@ -1,20 +1,16 @@
 // Reads arbitrary bytes as an animation file (mda): a bad file is refused, a kept one answers for
 // every frame and bone it counts.
 #include "core/Log.h"
+#include "fuzz/FuzzLog.h"
 #include "graphics/model/AnimationResource.h"
 
 #include <cstddef>
 #include <cstdint>
 
-namespace
-{
-void quiet(int, const char*) {}
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool ready = [] {
-        setLogSink(&quiet);
+        setLogSink(quietLogSink);
         return true;
     }();
     (void)ready;

@@ -4,22 +4,18 @@
 #include "core/ColorSystem.h"
 #include "core/Log.h"
 #include "definitions/SettingsEnumerations.h"
+#include "fuzz/FuzzLog.h"
 #include "graphics/model/ModelResource.h"
 
 #include <cstddef>
 #include <cstdint>
-
-namespace
-{
-void quiet(int, const char*) {}
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static ColorSystem colors;
     static const bool ready = [] {
         g_colorSystem = &colors;
-        setLogSink(&quiet);
+        setLogSink(quietLogSink);
         fillSettingsEnumerations();
         return true;
     }();

@@ -1,20 +1,16 @@
 // Reads arbitrary bytes as a mesh file (mdm): a bad file is refused, a kept one has every index,
 // weight range and collapse target inside its lists.
 #include "core/Log.h"
+#include "fuzz/FuzzLog.h"
 #include "graphics/model/MeshResource.h"
 
 #include <cstddef>
 #include <cstdint>
 
-namespace
-{
-void quiet(int, const char*) {}
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool ready = [] {
-        setLogSink(&quiet);
+        setLogSink(quietLogSink);
         return true;
     }();
     (void)ready;

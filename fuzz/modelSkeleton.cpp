@@ -1,20 +1,16 @@
 // Reads arbitrary bytes as a skeleton file (mds): a bad file is refused, a kept one has every
 // parent before its child.
 #include "core/Log.h"
+#include "fuzz/FuzzLog.h"
 #include "graphics/model/SkeletonResource.h"
 
 #include <cstddef>
 #include <cstdint>
 
-namespace
-{
-void quiet(int, const char*) {}
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool ready = [] {
-        setLogSink(&quiet);
+        setLogSink(quietLogSink);
         return true;
     }();
     (void)ready;

@@ -1,19 +1,15 @@
 // Reads arbitrary bytes as a skin file (skn): its dir and surface keys, and the lookups by id.
 #include "core/Log.h"
+#include "fuzz/FuzzLog.h"
 #include "graphics/model/Skin.h"
 
 #include <cstddef>
 #include <cstdint>
 
-namespace
-{
-void quiet(int, const char*) {}
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool ready = [] {
-        setLogSink(&quiet);
+        setLogSink(quietLogSink);
         return true;
     }();
     (void)ready;

@@ -1,19 +1,15 @@
 // Reads arbitrary bytes as a tag file: every tag reads, is written back and read again.
 #include "core/Log.h"
+#include "fuzz/FuzzLog.h"
 #include "graphics/model/TagsResource.h"
 
 #include <cstddef>
 #include <cstdint>
 
-namespace
-{
-void quiet(int, const char*) {}
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool ready = [] {
-        setLogSink(&quiet);
+        setLogSink(quietLogSink);
         return true;
     }();
     (void)ready;

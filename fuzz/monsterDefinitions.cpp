@@ -15,7 +15,7 @@
 
 namespace
 {
-class FuzzWorld : public WorldServices
+class FuzzMonsterWorld : public WorldServices
 {
 public:
     int32_t worldDifficultyLevel() const override { return difficulty; }
@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         settings.loadFromDatabase();
         settings.buildMonsterRegistries();
 
-        FuzzWorld world;
+        FuzzMonsterWorld world;
         world.difficulty = size > 0 ? data[0] % 9 : 0;
         world.startLevel = size > 1 ? data[1] : 0;
         g_worldServices = &world;

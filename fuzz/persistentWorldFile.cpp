@@ -14,7 +14,7 @@
 
 namespace
 {
-const char* const definitions = R"(
+const char* const worldEntries = R"(
 GameSystem { Type Info Version "1.042" CrewHappinessStart 50 ItemCommonRandomMagicModifiers 1
              ItemUncommonRandomMagicModifiers 2 PersistentQuest Hunt PersistentQuest Gone }
 Defaults { Type Item BaseOnly 1 ItemType Other ItemRequirement None ItemTimer None DurabilityTiedToStat None
@@ -39,7 +39,7 @@ std::vector<uint8_t> bytesOf(const BitStream& stream)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static FuzzSystems systems(definitions);
+    static FuzzSystems systems(worldEntries);
     PersistentWorld world;
     world.clear();
     BitStream in;

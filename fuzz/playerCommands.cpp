@@ -7,6 +7,7 @@
 #include "core/RandomSystem.h"
 #include "core/Tokenizer.h"
 #include "definitions/GameSettings.h"
+#include "fuzz/FuzzLog.h"
 #include "net/server/ServerSystem.h"
 #include "server/game/Game.h"
 #include "server/player/Player.h"
@@ -17,10 +18,6 @@
 
 namespace
 {
-void quietSink(int, const char*)
-{
-}
-
 struct Server
 {
     Server()
@@ -68,7 +65,7 @@ void checkSentLines(ServerClient& client)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    setLogSink(quietSink);
+    setLogSink(quietLogSink);
     static Server server;
     const std::string line(reinterpret_cast<const char*>(data), size);
     g_commandSystem->executeFromPeer(line, server.speaker, (size & 1) ? server.player : nullptr);

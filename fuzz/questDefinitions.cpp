@@ -4,21 +4,15 @@
 #include "core/Log.h"
 #include "core/RandomSystem.h"
 #include "definitions/GameSettings.h"
+#include "fuzz/FuzzLog.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
-namespace
-{
-void quietSink(int, const char*)
-{
-}
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    setLogSink(quietSink);
+    setLogSink(quietLogSink);
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     Database database;
     database.loadSubDatabaseText("quests.gdb", text, -1, DatabaseEntryType::Quest, -1);

@@ -16,7 +16,7 @@
 
 namespace
 {
-const char* const definitions = R"(
+const char* const questEntries = R"(
 GameSystem { Type Info Version "1.042" XpMultMonsterBoss 10 MonsterBossColor Pink MoneyChance 0.1 }
 Ships { Type MonsterArchetype LightType Normal LootRarity Normal QuestItemName pod SpawnChance 5 }
 Raider { Type MonsterType Archetype Ships Name Raider Rarity Normal }
@@ -59,20 +59,20 @@ public:
 };
 
 // The program's systems, made once for every input.
-struct Systems : FuzzSystems
+struct QuestSystems : FuzzSystems
 {
-    Systems() : FuzzSystems(definitions) {}
+    QuestSystems() : FuzzSystems(questEntries) {}
     FuzzGame game;
 };
 
-struct Form
+struct QuestForm
 {
     bool isSave;
     bool bitPacked;
     bool message;
 };
 
-void readInForm(Systems& systems, const uint8_t* data, size_t size, const Form& form)
+void readQuestForm(QuestSystems& systems, const uint8_t* data, size_t size, const QuestForm& form)
 {
     FuzzQuest quest;
     quest.game = &systems.game;
@@ -116,11 +116,11 @@ void readInForm(Systems& systems, const uint8_t* data, size_t size, const Form& 
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static Systems systems;
+    static QuestSystems systems;
     if (size < 1)
         return 0;
-    for (const Form& form : {Form{true, false, false}, Form{false, false, false}, Form{false, true, false},
-                             Form{false, true, true}})
-        readInForm(systems, data, size, form);
+    for (const QuestForm& form : {QuestForm{true, false, false}, QuestForm{false, false, false},
+                                  QuestForm{false, true, false}, QuestForm{false, true, true}})
+        readQuestForm(systems, data, size, form);
     return 0;
 }

@@ -14,7 +14,7 @@
 
 namespace
 {
-const char* const definitions = R"(
+const char* const recruitEntries = R"(
 GameSystem { Type Info Version "1.042" CrewHappinessStart 50 InventoryTempSlot 56 }
 Defaults { Type Item BaseOnly 1 ItemType Other ItemRequirement None ItemTimer None DurabilityTiedToStat None
            ValueMult 1 }
@@ -25,7 +25,7 @@ Volley { Type Info }
 Tough { Type Info }
 )";
 
-class FuzzInventory : public InventoryBase
+class FuzzRecruitInventory : public InventoryBase
 {
 public:
     void setOwner(EntityBase* newOwner) override { owner = newOwner; }
@@ -39,7 +39,7 @@ public:
 std::unique_ptr<RecruitBase> makeRecruit()
 {
     auto recruit = std::make_unique<RecruitBase>();
-    recruit->inventory = std::make_unique<FuzzInventory>();
+    recruit->inventory = std::make_unique<FuzzRecruitInventory>();
     return recruit;
 }
 
@@ -47,7 +47,7 @@ std::unique_ptr<RecruitBase> makeRecruit()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static FuzzSystems systems(definitions);
+    static FuzzSystems systems(recruitEntries);
     BitStream in;
     in.assignBytes(data, size);
     auto recruit = makeRecruit();

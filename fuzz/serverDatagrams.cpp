@@ -21,12 +21,12 @@ public:
 };
 
 const NetAddress clientAt = NetAddress::fromOctets(192, 168, 1, 20, 26503);
-const NetAddress strangerAt = NetAddress::fromOctets(192, 168, 1, 99, 26503);
+const NetAddress serverStrangerAt = NetAddress::fromOctets(192, 168, 1, 99, 26503);
 constexpr uint32_t ClientId = 0x5EEDu;
 
-struct Systems
+struct ServerSystems
 {
-    Systems()
+    ServerSystems()
     {
         g_serverSystem = &server;
         server.registerCommands();
@@ -38,7 +38,7 @@ struct Systems
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static Systems systems;
+    static ServerSystems systems;
     FuzzServer& server = systems.server;
     if (!server.findClientByAddress(clientAt))
     {
@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     size_t at = 0;
     while (at + 3 <= size)
     {
-        const NetAddress& sender = (data[at] & 1) ? strangerAt : clientAt;
+        const NetAddress& sender = (data[at] & 1) ? serverStrangerAt : clientAt;
         const size_t length = std::min<size_t>(data[at + 1] | size_t{data[at + 2]} << 8, size - at - 3);
         at += 3;
         BitStream datagram;

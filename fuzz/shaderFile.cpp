@@ -2,22 +2,18 @@
 // name lists of blend factors, comparisons, stencil actions and clamp modes.
 #include "core/ColorSystem.h"
 #include "core/Log.h"
+#include "fuzz/FuzzLog.h"
 #include "graphics/render/ShaderDefinition.h"
 
 #include <cstddef>
 #include <cstdint>
-
-namespace
-{
-void quiet(int, const char*) {}
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static ColorSystem colors;
     static const bool ready = [] {
         g_colorSystem = &colors;
-        setLogSink(&quiet);
+        setLogSink(quietLogSink);
         fillShaderEnumerations();
         return true;
     }();

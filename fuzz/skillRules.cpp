@@ -7,6 +7,7 @@
 #include "core/Log.h"
 #include "core/RandomSystem.h"
 #include "definitions/GameSettings.h"
+#include "fuzz/FuzzLog.h"
 #include "model/DamageList.h"
 #include "model/EntityBase.h"
 #include "model/SkillListBase.h"
@@ -22,10 +23,6 @@
 
 namespace
 {
-void quietSink(int, const char*)
-{
-}
-
 class FuzzShip : public EntityBase
 {
 public:
@@ -47,7 +44,7 @@ protected:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    setLogSink(quietSink);
+    setLogSink(quietLogSink);
     SkillDefinition::setStatusEffectMaker(&StatusEffectBase::make);
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     Database database;

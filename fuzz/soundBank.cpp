@@ -2,22 +2,18 @@
 // pick must be one of the bank's sounds or none.
 #include "core/Log.h"
 #include "core/RandomSystem.h"
+#include "fuzz/FuzzLog.h"
 #include "graphics/sound/SoundBankResource.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
-namespace
-{
-void quiet(int, const char*) {}
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static RandomSystem random(1u);
     static const bool ready = [] {
-        setLogSink(&quiet);
+        setLogSink(quietLogSink);
         g_randomSystem = &random;
         return true;
     }();

@@ -1,20 +1,16 @@
 // Reads arbitrary bytes as a swipe file (Effects/*.swp); every key of the file reads from its own
 // line, so a file of one key per line keeps the others at their defaults.
 #include "core/Log.h"
+#include "fuzz/FuzzLog.h"
 #include "graphics/effects/SwipeDefinition.h"
 
 #include <cstddef>
 #include <cstdint>
 
-namespace
-{
-void quiet(int, const char*) {}
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool ready = [] {
-        setLogSink(&quiet);
+        setLogSink(quietLogSink);
         return true;
     }();
     (void)ready;

@@ -1,20 +1,16 @@
 // Reads arbitrary bytes as a wave file (Sounds/*.wav): whatever the chunks claim, the samples the
 // reader hands on must lie inside the file, in whole frames.
 #include "core/Log.h"
+#include "fuzz/FuzzLog.h"
 #include "graphics/sound/SoundResource.h"
 
 #include <cstddef>
 #include <cstdint>
 
-namespace
-{
-void quiet(int, const char*) {}
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool ready = [] {
-        setLogSink(&quiet);
+        setLogSink(quietLogSink);
         return true;
     }();
     (void)ready;

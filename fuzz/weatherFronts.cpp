@@ -5,6 +5,7 @@
 #include "core/BitStream.h"
 #include "core/Log.h"
 #include "core/RandomSystem.h"
+#include "fuzz/FuzzLog.h"
 #include "server/objects/Weather.h"
 
 #include <cstddef>
@@ -12,16 +13,9 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace
-{
-void quietSink(int, const char*)
-{
-}
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool quiet = (setLogSink(quietSink), true);
+    static const bool quiet = (setLogSink(quietLogSink), true);
     (void)quiet;
     if (size < 1)
         return 0;

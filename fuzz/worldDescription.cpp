@@ -7,6 +7,7 @@
 #include "core/PlatformSystem.h"
 #include "core/RandomSystem.h"
 #include "definitions/GameSettings.h"
+#include "fuzz/FuzzLog.h"
 #include "world/World.h"
 
 #include <cstddef>
@@ -17,10 +18,6 @@
 
 namespace
 {
-void quietSink(int, const char*)
-{
-}
-
 const char* const worlds = R"(
 GameSystem
 {
@@ -157,7 +154,7 @@ struct Environment
 {
     Environment()
     {
-        setLogSink(quietSink);
+        setLogSink(quietLogSink);
         g_platform = nullptr;
         database.loadSubDatabaseText("worlds.gdb", worlds, -1, DatabaseEntryType::None, -1);
         g_database = &database;

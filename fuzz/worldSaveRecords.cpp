@@ -7,6 +7,7 @@
 #include "core/Log.h"
 #include "core/SmallHelpers.h"
 #include "definitions/GameSettings.h"
+#include "fuzz/FuzzLog.h"
 #include "server/game/Game.h"
 #include "server/objects/WorldModifier.h"
 #include "world/WorldServices.h"
@@ -19,10 +20,6 @@
 
 namespace
 {
-void quietSink(int, const char*)
-{
-}
-
 // Four levels, 4 x 4 blocks each.
 class FourLevels : public WorldServices
 {
@@ -33,11 +30,11 @@ public:
 const char* const modifiers = "ModA\n{\n\tType WorldModifier\n\tModifiedNumberMultMoney 1\n}\n"
                               "ModB\n{\n\tType WorldModifier\n\tFoodPriceMult 2\n}\n";
 
-struct Scene
+struct WorldSaveScene
 {
-    Scene()
+    WorldSaveScene()
     {
-        setLogSink(&quietSink);
+        setLogSink(quietLogSink);
         settings.blocksAcross = 4;
         settings.blocksDown = 4;
         g_gameSettings = &settings;
@@ -57,7 +54,7 @@ struct Scene
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static Scene scene;
+    static WorldSaveScene scene;
     BitStream stream;
     stream.assignBytes(data, size);
     for (int step = 0; step < 4 && !stream.hasFailed(); ++step)

@@ -2,6 +2,7 @@
 // through the file system, whole and in small pieces.
 #include "core/FileSystem.h"
 #include "core/Log.h"
+#include "fuzz/FuzzLog.h"
 #include "platform/win/WinFileSystem.h"
 
 #include <cstddef>
@@ -14,10 +15,6 @@
 
 namespace
 {
-void quietSink(int, const char*)
-{
-}
-
 const std::string& gameFolder()
 {
     static const std::string folder = [] {
@@ -32,7 +29,7 @@ const std::string& gameFolder()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    setLogSink(quietSink);
+    setLogSink(quietLogSink);
     const std::string root = gameFolder();
     if (std::FILE* file = std::fopen((root + "/Game/Assets/pack.zip").c_str(), "wb"))
     {

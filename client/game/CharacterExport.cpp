@@ -126,7 +126,7 @@ void showExported(const char* token)
         g_rendererServices->showTextEvent(token, 320.0f, 240.0f, 1.0f, 0, true);
 }
 
-PlayerClient* localPlayer()
+PlayerClient* playerOfThisClient()
 {
     return g_clientSystem ? g_clientSystem->localPlayer : nullptr;
 }
@@ -134,7 +134,7 @@ PlayerClient* localPlayer()
 // The local player's mirror in the entity table: its shields and plating are the ship's.
 const EntityClient* localMirror()
 {
-    const PlayerClient* player = localPlayer();
+    const PlayerClient* player = playerOfThisClient();
     return player ? player->getEntityMirror() : nullptr;
 }
 
@@ -337,7 +337,7 @@ void convertColorCodesToHtml(std::string& text, bool dark)
 
 void writeCharacterHtml(std::string& out, bool dark)
 {
-    const PlayerClient* player = localPlayer();
+    const PlayerClient* player = playerOfThisClient();
     Sheet sheet;
     if (!player || !buildSheet(*player, localMirror(), Escape::Html, sheet))
         return;
@@ -387,7 +387,7 @@ bool writeExportHtml(const std::string& what)
 {
     if (what == "Character")
     {
-        const PlayerClient* player = localPlayer();
+        const PlayerClient* player = playerOfThisClient();
         if (!player)
             return false;
         std::string page;
@@ -488,7 +488,7 @@ void convertColorCodesToBbcode(std::string& text)
 
 void buildCharacterBbcode(std::string& out)
 {
-    const PlayerClient* player = localPlayer();
+    const PlayerClient* player = playerOfThisClient();
     Sheet sheet;
     if (!player || !buildSheet(*player, localMirror(), Escape::Markup, sheet))
         return;
@@ -521,7 +521,7 @@ void buildCharacterBbcode(std::string& out)
 
 bool writeExportBbcode()
 {
-    const PlayerClient* player = localPlayer();
+    const PlayerClient* player = playerOfThisClient();
     if (!player)
         return false;
     std::string text;

@@ -13,8 +13,8 @@ using namespace net_testing;
 
 namespace
 {
-const NetAddress serverAt = NetAddress::fromOctets(127, 0, 0, 1, 26504);
-const NetAddress clientAt = NetAddress::fromOctets(127, 0, 0, 1, 26503);
+const NetAddress loopbackServerAt = NetAddress::fromOctets(127, 0, 0, 1, 26504);
+const NetAddress loopbackClientAt = NetAddress::fromOctets(127, 0, 0, 1, 26503);
 
 NetSocket socketAt(const NetAddress& address)
 {
@@ -40,17 +40,17 @@ std::vector<Bytes> drain(NetworkSystem& network, const NetSocket& socket, std::v
 // bound to its port takes it, in the order sent, and comes from the sender's address marked local.
 TEST_F(NetFixture, InProcessQueueDeliversToTheBoundPortInOrder)
 {
-    NetSocket server = socketAt(serverAt);
-    NetSocket client = socketAt(clientAt);
+    NetSocket server = socketAt(loopbackServerAt);
+    NetSocket client = socketAt(loopbackClientAt);
     ASSERT_TRUE(network.openSocket(server, true));
     EXPECT_FALSE(server.open) << "local-only: no operating-system socket";
 
     const BitStream join = patternMessage(4, 10, 1);
     const BitStream alive = patternMessage(12, 5, 2);
     const BitStream answer = patternMessage(5, 3, 3);
-    ASSERT_TRUE(network.send(join, client, serverAt));
-    ASSERT_TRUE(network.send(answer, server, clientAt));
-    ASSERT_TRUE(network.send(alive, client, serverAt));
+    ASSERT_TRUE(network.send(join, client, loopbackServerAt));
+    ASSERT_TRUE(network.send(answer, server, loopbackClientAt));
+    ASSERT_TRUE(network.send(alive, client, loopbackServerAt));
 
     std::vector<NetAddress> senders;
     EXPECT_EQ(drain(network, server, &senders), (std::vector<Bytes>{bytesOf(join), bytesOf(alive)}));
@@ -70,14 +70,14 @@ TEST_F(NetFixture, InProcessQueueDeliversToTheBoundPortInOrder)
 // The receiving stream takes the form the message was written in only when it was bit-packed.
 TEST_F(NetFixture, InProcessPacketBringsTheBitPackedForm)
 {
-    NetSocket server = socketAt(serverAt);
-    NetSocket client = socketAt(clientAt);
+    NetSocket server = socketAt(loopbackServerAt);
+    NetSocket client = socketAt(loopbackClientAt);
     BitStream packedMessage = patternMessage(3, 4);
     BitStream words;
     words.writeInt(32, 7);
     for (bool packed : {true, false})
     {
-        ASSERT_TRUE(network.send(packed ? packedMessage : words, client, serverAt));
+        ASSERT_TRUE(network.send(packed ? packedMessage : words, client, loopbackServerAt));
         BitStream in;
         in.setBitPacked(false);
         NetAddress from;
@@ -88,8 +88,8 @@ TEST_F(NetFixture, InProcessPacketBringsTheBitPackedForm)
 
 TEST_F(NetFixture, LossAndDuplicateSimulation)
 {
-    NetSocket server = socketAt(serverAt);
-    NetSocket client = socketAt(clientAt);
+    NetSocket server = socketAt(loopbackServerAt);
+    NetSocket client = socketAt(loopbackClientAt);
     struct Case
     {
         const char* loss;
@@ -102,32 +102,32 @@ TEST_F(NetFixture, LossAndDuplicateSimulation)
         set("n_simulatePacketLoss", c.loss);
         set("n_simulateDuplicateMessages", c.duplicate);
         for (int i = 0; i < 10; ++i)
-            EXPECT_TRUE(network.send(patternMessage(12, 5, static_cast<uint8_t>(i)), client, serverAt))
+            EXPECT_TRUE(network.send(patternMessage(12, 5, static_cast<uint8_t>(i)), client, loopbackServerAt))
                 << "a dropped datagram counts as sent";
         EXPECT_EQ(drain(network, server).size(), c.arrivals);
     }
     CapturedLog log;
     set("n_simulatePacketLoss", "1.0");
     set("n_printPacketLoss", "1");
-    network.send(patternMessage(12, 5), client, serverAt);
+    network.send(patternMessage(12, 5), client, loopbackServerAt);
     EXPECT_EQ(log.text(), "Packet dropped (sending/testing)\n");
 }
 
 TEST_F(RecordingFixture, SendFailures)
 {
-    NetSocket client = socketAt(clientAt);
-    EXPECT_FALSE(network.send(BitStream(), client, serverAt)) << "an empty message";
+    NetSocket client = socketAt(loopbackClientAt);
+    EXPECT_FALSE(network.send(BitStream(), client, loopbackServerAt)) << "an empty message";
     network.setLocalOnly(false);
     network.failSends = true;
     CapturedLog log;
-    EXPECT_FALSE(network.send(patternMessage(12, 5), client, serverAt));
+    EXPECT_FALSE(network.send(patternMessage(12, 5), client, loopbackServerAt));
     EXPECT_EQ(log.text(), "Failed to send network message\n");
     EXPECT_EQ(log.lines().at(0).level, LogNormal);
 }
 
 TEST_F(NetFixture, MessageNameTrace)
 {
-    const NetAddress local{NetFamilyLocal, serverAt.port, serverAt.address};
+    const NetAddress local{NetFamilyLocal, loopbackServerAt.port, loopbackServerAt.address};
     struct Case
     {
         const char* level;
@@ -136,8 +136,8 @@ TEST_F(NetFixture, MessageNameTrace)
         bool logged;
     };
     const Case cases[] = {
-        {"0", false, serverAt, false}, {"1", false, serverAt, true}, {"1", false, local, false},
-        {"1", true, serverAt, false},  {"2", false, local, true},    {"2", true, serverAt, true},
+        {"0", false, loopbackServerAt, false}, {"1", false, loopbackServerAt, true}, {"1", false, local, false},
+        {"1", true, loopbackServerAt, false},  {"2", false, local, true},    {"2", true, loopbackServerAt, true},
     };
     for (const Case& c : cases)
     {
@@ -153,17 +153,17 @@ TEST_F(NetFixture, MessageNameTrace)
 TEST_F(NetFixture, SequenceGapTrace)
 {
     CapturedLog log;
-    network.logSequenceGap(serverAt, 9, 5);
+    network.logSequenceGap(loopbackServerAt, 9, 5);
     EXPECT_EQ(log.text(), "") << "only with n_printPacketLoss";
     set("n_printPacketLoss", "1");
-    network.logSequenceGap(serverAt, 9, 6);
-    network.logSequenceGap(serverAt, 3, 6);
-    network.logSequenceGap(serverAt, 6, 6);
+    network.logSequenceGap(loopbackServerAt, 9, 6);
+    network.logSequenceGap(loopbackServerAt, 3, 6);
+    network.logSequenceGap(loopbackServerAt, 6, 6);
     EXPECT_EQ(log.text(), "Lost packet - 7 (127.0.0.1)\nLost packet - 8 (127.0.0.1)\n"
                           "Out of order packet - 3 (127.0.0.1)\n");
     // A peer's number may claim any gap: the trace names a bounded run of them.
     log.clear();
-    network.logSequenceGap(serverAt, 2147483647, 0);
+    network.logSequenceGap(loopbackServerAt, 2147483647, 0);
     EXPECT_EQ(log.lines().size(), 100u);
     EXPECT_EQ(log.lines().back().text, "Lost packet - 100 (127.0.0.1)\n");
 }
@@ -191,7 +191,7 @@ TEST_F(NetFixture, PortVariablesOutsideTheirRangeFallBack)
 // once a second has passed, as bytes per second of the ports 26504 and 26503.
 TEST_F(NetFixture, LengthTraceAndBandwidth)
 {
-    NetSocket from = socketAt(clientAt);
+    NetSocket from = socketAt(loopbackClientAt);
     set("n_printMessageLengths", "1");
     CapturedLog log;
     for (uint16_t port : {26504, 26503, 26505, 26508, 4000})
@@ -200,12 +200,12 @@ TEST_F(NetFixture, LengthTraceAndBandwidth)
 
     clock.now = 1000;
     clock.tick();
-    network.send(patternMessage(1, 295), from, serverAt); // 300 to the server with the 5 above
-    network.send(patternMessage(3, 95), from, clientAt);  // 100 to the client
+    network.send(patternMessage(1, 295), from, loopbackServerAt); // 300 to the server with the 5 above
+    network.send(patternMessage(3, 95), from, loopbackClientAt);  // 100 to the client
     EXPECT_EQ(network.bytesPerSecondToServer, 0.0f);
     clock.now = 3000;
     clock.tick();
-    network.send(patternMessage(1, 10), from, serverAt);
+    network.send(patternMessage(1, 10), from, loopbackServerAt);
     EXPECT_FLOAT_EQ(network.bytesPerSecondToServer, 150.0f);
     EXPECT_FLOAT_EQ(network.bytesPerSecondToClient, 50.0f);
 }
@@ -268,12 +268,12 @@ TEST_F(NetFixture, ScrambledIds)
     for (int32_t id = 0; id <= 22; ++id)
     {
         const bool plain = id == 0 || id == 2 || id == 4 || id == 5 || (id >= 16 && id <= 19);
-        EXPECT_EQ(network.isScrambledId(id, serverAt), !plain) << id;
+        EXPECT_EQ(network.isScrambledId(id, loopbackServerAt), !plain) << id;
     }
-    const NetAddress local{NetFamilyLocal, serverAt.port, serverAt.address};
+    const NetAddress local{NetFamilyLocal, loopbackServerAt.port, loopbackServerAt.address};
     EXPECT_FALSE(network.isScrambledId(3, local));
     network.setLocalOnly(true);
-    EXPECT_FALSE(network.isScrambledId(3, serverAt));
+    EXPECT_FALSE(network.isScrambledId(3, loopbackServerAt));
 }
 
 // Over real sockets on the loopback: polling never waits, a datagram arrives whole with its

@@ -105,6 +105,89 @@ class FileLocalNames(unittest.TestCase):
         ]))
 
 
+class TestProgramsAndFuzzTargets(unittest.TestCase):
+    HEADERS = {
+        "tests/alpha/AlphaFixture.h": """
+            #define CONDITIONS(X) X(None) X(Lit) X(Count)
+            #define SOURCES(X) X(None) X(Name) X(Count)
+            namespace alpha_testing
+            {
+            const int serverAt = 1;
+            struct Recorder {};
+            }
+            namespace Condition { enum Value : int { CONDITIONS(TE_ENUM_VALUE) }; }
+            namespace Source { enum Value : int { SOURCES(TE_ENUM_VALUE) }; }
+            """,
+    }
+
+    def test_what_a_directive_brings_meets_another_files_own_names(self):
+        cases = [
+            # A helper of the program's header, and a file's own of the same name.
+            ({"tests/alpha/One.cpp": "namespace\n{\nusing namespace alpha_testing;\n}\n",
+              "tests/alpha/Two.cpp": "namespace\n{\nconst int serverAt = 2;\n}\n"},
+             "tests/alpha/Two.cpp:3: file-local name 'serverAt' is also brought to the files batched after "
+             "tests/alpha/One.cpp ('using namespace alpha_testing') (program test_alpha)"),
+            # Two enumerations listed by macros that share names, each named bare in its own file.
+            ({"tests/alpha/One.cpp": "namespace\n{\nusing namespace Condition;\n}\n",
+              "tests/alpha/Two.cpp": "using enum Source::Value;\n"},
+             "tests/alpha/One.cpp:3: 'using namespace Condition' brings 'Count', which other files bring from "
+             "Condition and Source::Value (program test_alpha)"),
+        ]
+        for files, expected in cases:
+            with self.subTest(expected=expected):
+                faults = faults_of({**self.HEADERS, **files})
+                self.assertIn(expected, faults)
+
+    def test_names_a_batch_of_tests_can_hold(self):
+        faults = faults_of({
+            **self.HEADERS,
+            # The same directive in several files, and a using-declaration of the entity it brings.
+            "tests/alpha/One.cpp": "namespace\n{\nusing namespace alpha_testing;\nusing alpha_testing::Recorder;\n}\n",
+            "tests/alpha/Two.cpp": "using namespace alpha_testing;\nnamespace Slot = alpha_testing::Slot;\n",
+            # Enumerators named bare inside a namespace of the file's own; a helper of the same name
+            # inside a named namespace; a function with a default argument before a test.
+            "tests/alpha/Three.cpp": """
+                namespace three_tests
+                {
+                namespace
+                {
+                using enum Condition::Value;
+                const int serverAt = 3;
+                }
+                }
+                namespace Slot = alpha_testing::Slot;
+                namespace
+                {
+                void press(int x, int y = 1) { }
+                }
+                TEST(Three, Presses) { int helper = 1; press(helper); }
+                """,
+            "tests/alpha/Four.cpp": "using namespace Source;\nTEST(Four, Counts) { int helper = Count; }\n",
+            # Another program may reuse every name.
+            "tests/beta/One.cpp": "namespace\n{\nint helper = 1;\nusing namespace Condition;\n}\n",
+        })
+        self.assertEqual(faults, [])
+
+    def test_fuzz_targets_and_files_left_out_of_the_batches(self):
+        files = {
+            "fuzz/oneFile.cpp": "namespace\n{\nvoid quiet(int, const char*) {}\n}\n",
+            "fuzz/twoFile.cpp": "namespace\n{\nvoid quiet(int, const char*) {}\n}\n",
+            "fuzz/driver/SeedDriver.cpp": "namespace\n{\nint readFile() { return 0; }\n}\n",
+            "tests/alpha/One.cpp": "namespace\n{\nint readFile() { return 1; }\n}\n",
+            "tests/alpha/Two.cpp": "namespace\n{\nint readFile() { return 2; }\n}\n",
+        }
+        faults = faults_of(files)
+        self.assertEqual(len(faults), 4, faults)
+        self.assertIn("fuzz/oneFile.cpp:3: file-local name 'quiet' is also declared in fuzz/twoFile.cpp "
+                      "(program fuzz_seeds)", faults)
+        with tempfile.TemporaryDirectory():
+            files["tests/CMakeLists.txt"] = ("set_source_files_properties(alpha/Two.cpp\n"
+                                             "  PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)\n")
+            faults = faults_of(files)
+        self.assertEqual(len(faults), 2, faults)
+        self.assertTrue(all("fuzz/" in fault for fault in faults), faults)
+
+
 class TheProjectsLibraries(unittest.TestCase):
     def test_every_library_can_be_compiled_in_batches(self):
         root = os.path.join(os.path.dirname(SCRIPT), "..")

@@ -120,7 +120,7 @@ AdventureDeep
 }
 )";
 
-class RecordingSound : public SoundServices
+class FrontEndSound : public SoundServices
 {
 public:
     bool isSoundOn() const override { return true; }
@@ -133,7 +133,7 @@ public:
     std::vector<std::string> events;
 };
 
-class RecordingRenderer : public RendererServices
+class FrontEndRenderer : public RendererServices
 {
 public:
     void drawLoadingScreen() override { events.push_back("loading screen"); }
@@ -591,8 +591,8 @@ TEST_F(FrontEndTest, TheNewWorldLineAndTheDefaultDifficulty)
     vars.setString("NumCovenants", "6");
     vars.setString("MonsterStartingLevel", "25");
     game.levelStarted = true;
-    RecordingSound sound;
-    RecordingRenderer renderer;
+    FrontEndSound sound;
+    FrontEndRenderer renderer;
     SoundServices* savedSound = g_soundServices;
     RendererServices* savedRenderer = g_rendererServices;
     g_soundServices = &sound;
@@ -659,7 +659,7 @@ TEST_F(FrontEndTest, NewWorldLists)
 TEST_F(FrontEndTest, AMutedStoryVoiceOnlyStops)
 {
     buildWith();
-    RecordingSound sound;
+    FrontEndSound sound;
     SoundServices* savedSound = g_soundServices;
     g_soundServices = &sound;
     vars.setString("ChosenWorld", "AdventureRim");

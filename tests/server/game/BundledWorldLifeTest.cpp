@@ -55,7 +55,7 @@ float hoursToRun()
     return hours ? std::strtof(hours, nullptr) : 0.0f;
 }
 
-struct Tally
+struct WorldTally
 {
     std::set<int32_t> discovered;  // planets no longer hidden from the galaxy map
     std::set<int32_t> destroyed;   // planets that died
@@ -468,7 +468,7 @@ TEST(BundledWorldLifeTest, TenGameHoursWithOnePlayer)
     size_t delivered = 0;
     std::set<int32_t> fading; // delivered ships seen fading at the last look
 
-    Tally tally;
+    WorldTally tally;
     std::map<const ActorCovenant*, int32_t> states;
     std::map<const Actor*, const Activity*> running;
     std::map<const ActorCovenant*, std::pair<int32_t, int32_t>> tradesSeen; // trades sent and carried out

@@ -13,10 +13,15 @@
 #include <functional>
 #include <set>
 
+// The conditions' enumerators are named bare in this file. The text sources' tests name theirs
+// bare too, and the two enumerations share names (None, Count): declared in a namespace of this
+// file's own, these reach no other test file compiled in the same batch.
+namespace ui_conditions_tests
+{
 namespace
 {
 using namespace ui_testing;
-using namespace UICondition;
+using enum UICondition::Value;
 
 class UIConditionsTest : public UIGameFixture
 {
@@ -542,5 +547,6 @@ TEST_F(UIConditionsTest, UnknownNamesAndNeverTrueRowsLeaveWidgetsShown)
     EXPECT_FALSE(widget("showCondition UserVarSet\nuserVar missing")->isShown(false));
     EXPECT_FALSE(widget("hideCondition AlwaysTrue")->isShown(false));
     EXPECT_TRUE(log.contains("Unknown UICondition name NoSuchThing"));
+}
 }
 }
