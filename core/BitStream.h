@@ -244,6 +244,7 @@ private:
     void packInt(int32_t bits, int32_t value);
     void packUInt(int32_t bits, uint32_t value);
     void packFloat(float value);
+    bool packMediumText(std::string_view text);
     void appendWordInRoom(uint32_t word);
     bool wordFits() const { return used + 4 <= wordLimit; }
     bool bitsFit() const { return static_cast<std::size_t>(position >> 3) + eightBytesOfRoom <= bitLimit; }
@@ -703,7 +704,9 @@ inline bool BitStream::getBool()
 }
 
 // Short texts (names, tags) are the common case: up to seven characters are gathered into one word
-// and stored at once; anything longer, or a text with a 0 byte inside, takes the full path.
+// and stored at once; in the bit-packed form texts of 8 to 16 characters go as two or three
+// pieces of whole words loaded at once (most names of creatures and items). Anything longer, or a
+// text of 8 or more with a 0 byte inside, takes the full path.
 [[gnu::always_inline]] inline void BitStream::writeString(std::string_view text, bool reliable)
 {
     if (routing)
@@ -729,14 +732,45 @@ inline bool BitStream::getBool()
             used += length + 1;
             return;
         }
-        const int32_t bits = static_cast<int32_t>(8 * (length + 1));
         if (length < 7)
         {
-            packBitsInRoom(word, bits);
+            packBitsInRoom(word, static_cast<int32_t>(8 * (length + 1)));
             return;
         }
+        // Seven characters and the 0: 64 bits, in two writes (the room of one write covers the
+        // second, which starts seven bytes on).
+        packBitsInRoom(word, 56);
+        packBitsInRoom(0, 8);
+        return;
     }
+    if (text.size() >= 8 && text.size() <= 16 && packMediumText(text))
+        return;
     putString(text);
+}
+
+// The characters and the 0 of a text of 8 to 16 characters: the first seven, the next seven when
+// there are 14 or more, then the rest with the 0, each piece cut from a word loaded within the
+// text. False, with nothing written, when the text holds a 0 byte (the first eight and the last
+// eight characters cover it all) or the stream is not bit-packed with room for all 17 bytes.
+[[gnu::always_inline]] inline bool BitStream::packMediumText(std::string_view text)
+{
+    const std::size_t length = text.size();
+    if (static_cast<std::size_t>(position >> 3) + 17 + eightBytesOfRoom > bitLimit)
+        return false;
+    const char8_t* characters = reinterpret_cast<const char8_t*>(text.data());
+    const uint64_t first = loadWord(characters);
+    const uint64_t last = loadWord(characters + length - 8);
+    if (delta_detail::hasZeroByte(first) || delta_detail::hasZeroByte(last))
+        return false;
+    packBitsInRoom(first & bitstream_detail::lowBits(56), 56);
+    std::size_t rest = length - 7;
+    if (rest >= 7)
+    {
+        packBitsInRoom(loadWord(characters + 6) >> 8, 56);
+        rest -= 7;
+    }
+    packBitsInRoom(rest == 0 ? 0 : last >> (8 * (8 - rest)), static_cast<int32_t>(8 * (rest + 1)));
+    return true;
 }
 
 inline int32_t BitStream::skipFalseBools(int32_t max)

@@ -652,6 +652,31 @@ TEST(BitStreamTest, TextsOfAnyByteValueEndAtTheirZero)
         }
 }
 
+// Bit-packed texts of 7 to 17 characters with a 0 byte at any place, or none, at every bit
+// offset: the characters before the first 0, then a 0, bit by bit.
+TEST(BitStreamTest, TextsAroundTwoWordsEndAtAZeroAnywhere)
+{
+    for (int offset = 0; offset < 8; ++offset)
+        for (size_t length = 7; length <= 17; ++length)
+            for (size_t zeroAt = 0; zeroAt <= length; ++zeroAt)
+            {
+                SCOPED_TRACE(testing::Message() << "offset " << offset << " length " << length << " 0 at " << zeroAt);
+                std::string text = textOfLength(length, false);
+                if (zeroAt < length)
+                    text[zeroAt] = '\0';
+                BitStream stream = packed();
+                BitModel model;
+                stream.writeBits(0x5A, offset);
+                model.put(0x5A, offset);
+                stream.writeString(text);
+                model.putText(text);
+                stream.writeBool(true);
+                model.put(1, 1);
+                ASSERT_EQ(bitStreamBytesOf(stream), model.bytes());
+                ASSERT_EQ(stream.getBitCount(), model.count());
+            }
+}
+
 // The bit count follows every write of either form, also when a stream turns to the other form
 // between writes, and counts whole bytes for received ones. (Copies keep it: CopyBytesTo.)
 TEST(BitStreamTest, BitCountFollowsTheWritesOfEitherForm)
@@ -822,6 +847,11 @@ TEST(BitStreamTest, WritesWhereTheRoomRunsOut)
         model.putText("ab");
         stream.writeString("abcdefg");
         model.putText("abcdefg");
+        for (std::string_view text : {"Hill Troll", "abcdefghijklmn", "abcdefghijklmnop"})
+        {
+            stream.writeString(text);
+            model.putText(text);
+        }
         stream.writeBitRun(run, 57);
         model.put(run, 57);
         stream.writeZeroBits(9);
@@ -842,6 +872,9 @@ TEST(BitStreamTest, WritesWhereTheRoomRunsOut)
         EXPECT_TRUE(stream.readBool());
         EXPECT_EQ(stream.readString(), "ab");
         EXPECT_EQ(stream.readString(), "abcdefg");
+        EXPECT_EQ(stream.readString(), "Hill Troll");
+        EXPECT_EQ(stream.readString(), "abcdefghijklmn");
+        EXPECT_EQ(stream.readString(), "abcdefghijklmnop");
         EXPECT_EQ(stream.readBits(32, false), static_cast<uint32_t>(run));
         EXPECT_EQ(stream.readBits(25, false), static_cast<uint32_t>(run >> 32));
         EXPECT_EQ(stream.readBits(9, false), 0u);
