@@ -252,6 +252,9 @@ void initApplication(void* instance, int showMode)
     endIfTerminationRequested();
 
     g_lightingSystem->loadSettings();
+    // The menu files are read while the window below waits for the display; the UI parses them at
+    // its own step.
+    g_uiSystem->readMenusAhead();
     g_graphicsSystem->initGL(showMode);
     startSound();
     g_effectSystem->registerLoaders();

@@ -16,7 +16,10 @@ else()
   set(te_unity_default OFF)
 endif()
 option(TE_UNITY "Compile the libraries' sources in batches of a few files" ${te_unity_default})
-set(TE_UNITY_BATCH 8 CACHE STRING "Library sources compiled together in one batch")
+# Sixteen files a batch: under the address sanitizer most of a batch's time is code generation, which
+# no batching saves, but the headers' parsing is shared by twice the files (measured on a cold build
+# of every library: a fifth less processor time than with eight).
+set(TE_UNITY_BATCH 16 CACHE STRING "Library sources compiled together in one batch")
 
 # te_use_unity(target): the target's files compile in batches.
 function(te_use_unity target)

@@ -233,10 +233,10 @@ private:
     bool getBool();
     std::string getString();
 
-    // Bit-packed access. Values of up to 57 bits go in one unaligned 64-bit read-modify-write of
-    // the bytes: the buffer keeps at least eightBytesOfRoom zero bytes after the content, so the
-    // window never leaves it and ORing into it never changes a byte beyond the value. A flag bit
-    // and its value go in as one write.
+    // Bit-packed access. Values of up to 57 bits go in one write of the bytes: the buffer keeps at
+    // least eightBytesOfRoom zero bytes after the content, so the bytes a write touches (its first
+    // one and the eight after it) never leave the buffer, and no byte beyond the value changes. A
+    // flag bit and its value go in as one write.
     void packBits(uint64_t value, int32_t bits);
     void packBitsInRoom(uint64_t value, int32_t bits); // the caller made sure of the room
     // packBitsInRoom before the last byte of the content: the bytes after the value keep theirs.
@@ -271,6 +271,8 @@ private:
     static uint64_t loadWord(const char8_t* at);
     static void storeWord(char8_t* at, uint64_t word);
     static void storeWord32(char8_t* at, uint32_t word);
+    template <std::size_t count>
+    struct ByteGroup;
     static constexpr std::size_t eightBytesOfRoom = 8;
 
     std::vector<char8_t> buffer;           // the encoded content, then zeros to the end
@@ -351,18 +353,27 @@ inline bool isShortFloat(float value)
     return std::endian::native == std::endian::big ? __builtin_bswap64(word) : word;
 }
 
+// A store of a whole group of bytes, as one assignment of this group's type: unlike a memcpy, which
+// the compiler treats as able to change any object, it can change only bytes, so the position and
+// the counts stay in registers across the writes.
+template <std::size_t count>
+struct BitStream::ByteGroup
+{
+    char8_t bytes[count];
+};
+
 [[gnu::always_inline]] inline void BitStream::storeWord(char8_t* at, uint64_t word)
 {
     if constexpr (std::endian::native == std::endian::big)
         word = __builtin_bswap64(word);
-    std::memcpy(at, &word, sizeof word);
+    *reinterpret_cast<ByteGroup<8>*>(at) = std::bit_cast<ByteGroup<8>>(word);
 }
 
 [[gnu::always_inline]] inline void BitStream::storeWord32(char8_t* at, uint32_t word)
 {
     if constexpr (std::endian::native == std::endian::big)
         word = __builtin_bswap32(word);
-    std::memcpy(at, &word, sizeof word);
+    *reinterpret_cast<ByteGroup<4>*>(at) = std::bit_cast<ByteGroup<4>>(word);
 }
 
 [[gnu::always_inline]] inline void BitStream::packBitsInRoom(uint64_t value, int32_t bits)
@@ -375,11 +386,15 @@ inline bool isShortFloat(float value)
         return;
     }
     // Appending: only the partly used byte can hold bits already, and the content ends with the
-    // value. Loading that one byte (rather than the whole window the last write stored) lets the
-    // processor forward it from that store; the new end is stored rather than compared with the
-    // old, so that no write waits for the one before it to store its end.
+    // value. That byte alone is ORed into; the value's other bits are stored over the zero bytes
+    // after it. So a write waits for the one before it only when both start in one byte: the word
+    // the last write stored never has to come back from memory before the next write can store
+    // its own, as a read-modify-write of the whole window would. The new end is stored rather than
+    // compared with the old, for the same reason.
     char8_t* at = buffer.data() + first;
-    storeWord(at, uint64_t{*at} | (value << (start & 7)));
+    const uint64_t shifted = value << (start & 7);
+    *at |= static_cast<char8_t>(shifted);
+    storeWord(at + 1, shifted >> 8);
     const int64_t end = start + bits;
     position = end;
     used = static_cast<std::size_t>((end + 7) >> 3);
@@ -834,25 +849,38 @@ inline void DeltaMessage::writeChangedWord()
     }
 }
 
+// The bits an int, float or bool entry's value is written as; false for any other kind, which
+// writeEntry writes.
+namespace delta_detail
+{
+[[gnu::always_inline]] inline bool packScalar(const DeltaEntry& entry, BitStream::PackedValue& value)
+{
+    switch (entry.kind)
+    {
+    case DeltaEntryKind::Int:
+        value = entry.isSigned ? BitStream::packedInt(entry.bits, entry.scalar.i)
+                               : BitStream::packedUInt(entry.bits, static_cast<uint32_t>(entry.scalar.i));
+        return true;
+    case DeltaEntryKind::Float:
+        value = BitStream::packedFloat(entry.scalar.f);
+        return true;
+    case DeltaEntryKind::Bool:
+        value = {entry.scalar.b ? 1u : 0u, 1};
+        return true;
+    default:
+        return false;
+    }
+}
+}
+
 // Adds an int, float or bool entry's value to the bits being gathered after the mask (writing them
 // out first when the value would take them past 57); for any other kind the gathered bits go out
 // and the result is false: the caller writes the entry itself.
 [[gnu::always_inline]] inline bool DeltaMessage::addToRun(const DeltaEntry& entry, uint64_t& run, int32_t& count)
 {
     BitStream::PackedValue value;
-    switch (entry.kind)
+    if (!delta_detail::packScalar(entry, value))
     {
-    case DeltaEntryKind::Int:
-        value = entry.isSigned ? BitStream::packedInt(entry.bits, entry.scalar.i)
-                               : BitStream::packedUInt(entry.bits, static_cast<uint32_t>(entry.scalar.i));
-        break;
-    case DeltaEntryKind::Float:
-        value = BitStream::packedFloat(entry.scalar.f);
-        break;
-    case DeltaEntryKind::Bool:
-        value = {entry.scalar.b ? 1u : 0u, 1};
-        break;
-    default:
         stream->writeBitRun(run, count);
         run = 0;
         count = 0;
@@ -911,6 +939,20 @@ inline void DeltaMessage::writeFlatSmall()
     stream->writeBitRun(run, count);
 }
 
+// writeFlatSmall for the one changed value of the root's own (width) entries when it is an int,
+// float or bool: its mask and its value in one write (at most 9 + 33 bits). False, with nothing
+// written, for any other kind.
+inline bool DeltaMessage::writeFlatOne(int32_t width)
+{
+    const DeltaEntry& entry = entries[static_cast<std::size_t>(flatChangedPlaces[0])];
+    BitStream::PackedValue value;
+    if (!delta_detail::packScalar(entry, value))
+        return false;
+    const delta_detail::SmallTreeBits tree = delta_detail::singleChangeTable.at(width, std::countr_zero(changedBits));
+    stream->writeBitRun(tree.bits | value.bits << tree.count, tree.count + value.count);
+    return true;
+}
+
 inline void DeltaMessage::writeEntries()
 {
     if (flat)
@@ -926,11 +968,12 @@ inline void DeltaMessage::writeEntries()
                 stream->writeZeroBits(1);
                 return;
             }
-            if (entries.size() - static_cast<std::size_t>(flatRootSkipped) <= 2 * delta_detail::tabledWidth &&
-                !flatRootChildChanged && flatRootChanged <= flatPlacesKept)
+            const std::size_t own = entries.size() - static_cast<std::size_t>(flatRootSkipped);
+            if (own <= 2 * delta_detail::tabledWidth && !flatRootChildChanged && flatRootChanged <= flatPlacesKept)
             {
                 state = static_cast<uint8_t>((state & ~Provisional) | FlagsComputed);
-                writeFlatSmall();
+                if (flatRootChanged != 1 || !writeFlatOne(static_cast<int32_t>(own)))
+                    writeFlatSmall();
                 return;
             }
         }

@@ -447,6 +447,7 @@ void DeltaMessage::readMaskRange(int32_t first, int32_t last)
 
 // Worked out while compiling: no guard to test on every use.
 constinit const delta_detail::SubtreeTable delta_detail::subtreeTable{};
+constinit const delta_detail::SingleChangeTable delta_detail::singleChangeTable{};
 
 template <typename Value>
 bool DeltaMessage::valueRunDiffers(const std::vector<Value>& own, const std::vector<Value>& source,
@@ -1048,8 +1049,7 @@ void DeltaMessage::beginFlat()
         layout.children = 0;
         layout.messages.clear();
         layout.entries.resizeForOverwrite(treeEntryCount(*reference));
-        layout.entries.resizeForOverwrite(layOutFlat(*reference, layout, 0, -1, 0));
-        layout.found.resize(layout.messages.size());
+        layout.entries.resizeForOverwrite(layOutFlat(*reference, layout, 0));
         layout.root = reference;
     }
     linkEntries(layout.entries.data(), layout.entries.size());
@@ -1066,34 +1066,27 @@ std::size_t DeltaMessage::treeEntryCount(const DeltaMessage& message)
     return count;
 }
 
-bool DeltaMessage::layoutHolds(FlatLayout& layout, const DeltaMessage& reference)
+bool DeltaMessage::layoutHolds(const FlatLayout& layout, const DeltaMessage& reference)
 {
     if (layout.root != &reference)
         return false;
-    const std::size_t count = layout.messages.size();
-    const DeltaMessage** found = layout.found.data();
-    for (std::size_t i = 0; i < count; ++i)
+    // In the order laid out, parents first: a message is looked at only after its parent held.
+    for (const LaidOutMessage& laidOut : layout.messages)
     {
-        const LaidOutMessage& laidOut = layout.messages[i];
-        // A parent found the same has the same number of children, so the child is there.
-        const DeltaMessage& message =
-            laidOut.parent < 0 ? reference : *found[deltaMessageAt(laidOut.parent)]->children[deltaMessageAt(laidOut.childIndex)];
+        const DeltaMessage& message = *laidOut.message;
         if (message.entries.getStamp() != laidOut.stamp || message.entries.size() != laidOut.entryCount ||
             message.childrenUsed != laidOut.childrenUsed || message.stringCount != laidOut.stringCount)
             return false;
-        found[i] = &message;
     }
     return true;
 }
 
-std::size_t DeltaMessage::layOutFlat(const DeltaMessage& message, FlatLayout& layout, std::size_t place, int32_t parent,
-                                     int32_t childIndex)
+std::size_t DeltaMessage::layOutFlat(const DeltaMessage& message, FlatLayout& layout, std::size_t place)
 {
     const DeltaEntry* const own = message.entries.data();
     const std::size_t count = message.entries.size();
-    const int32_t number = static_cast<int32_t>(layout.messages.size());
     layout.messages.push_back(
-        LaidOutMessage{parent, childIndex, message.childrenUsed, count, message.stringCount, message.entries.getStamp()});
+        LaidOutMessage{&message, message.entries.getStamp(), count, message.stringCount, message.childrenUsed});
     for (std::size_t i = 0; i < count; ++i)
     {
         // The kind is read from the message's entry: the copy's was only just stored.
@@ -1123,7 +1116,7 @@ std::size_t DeltaMessage::layOutFlat(const DeltaMessage& message, FlatLayout& la
             const int32_t child = copy.valueIndex;
             const std::size_t runStart = place + 1;
             place = child >= 0 && child < message.childrenUsed
-                        ? layOutFlat(*message.children[deltaMessageAt(child)], layout, runStart, number, child)
+                        ? layOutFlat(*message.children[deltaMessageAt(child)], layout, runStart)
                         : runStart;
             layout.entries.edit(runStart - 1).bits = static_cast<int32_t>(place - runStart);
             continue;

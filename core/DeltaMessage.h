@@ -411,18 +411,17 @@ private:
     }
     // The layout is kept for the next recording against the same reference: a chain's datagrams
     // mostly are, and a reference mostly is not changed after it is written. What it was laid out
-    // from is kept beside it (each message's entry list by its stamp and size, its counts and
-    // where in the tree it is), and the next recording lays the reference out again only when any
-    // of that differs (see layoutHolds). A message's texts are only ever stored after the ones it
-    // holds, and emptied with its entries, so its stamp and counts vouch for them too.
+    // from is kept beside it (each message laid out, with its entry list's stamp and size and its
+    // counts), and the next recording lays the reference out again only when any of that differs
+    // (see layoutHolds). A message's texts are only ever stored after the ones it holds, and
+    // emptied with its entries, so its stamp and counts vouch for them too.
     struct LaidOutMessage
     {
-        int32_t parent;      // its parent's number among the laid-out messages (-1: the root)
-        int32_t childIndex;  // its number among its parent's children
-        int32_t childrenUsed;
+        const DeltaMessage* message; // reached only once its parent is found unchanged (layoutHolds)
+        uint64_t stamp;              // its entry list's stamp
         std::size_t entryCount;
         std::size_t stringCount;
-        uint64_t stamp;      // its entry list's stamp
+        int32_t childrenUsed;
     };
     struct FlatLayout
     {
@@ -430,20 +429,19 @@ private:
         std::vector<std::string> texts; // the first textCount hold the layout's texts
         std::size_t textCount = 0;
         int32_t children = 0;
-        // What it was laid out from (root null: nothing kept).
+        // What it was laid out from (root null: nothing kept), parents before their children.
         const DeltaMessage* root = nullptr;
         std::vector<LaidOutMessage> messages;
-        std::vector<const DeltaMessage*> found; // layoutHolds' work space, one per laid-out message
     };
     static std::size_t treeEntryCount(const DeltaMessage& message);
-    // Lays out message's entries from place on; the place after them. parent is the number of
-    // message's parent among the laid-out messages (-1 for the root).
-    static std::size_t layOutFlat(const DeltaMessage& message, FlatLayout& layout, std::size_t place, int32_t parent,
-                                  int32_t childIndex);
-    // Whether the layout kept is what laying out reference would give: the same message, and
-    // every message laid out found at the same place in its tree with the same entries, counts
-    // and texts. Only reference's live tree is reached, never a message the layout kept.
-    static bool layoutHolds(FlatLayout& layout, const DeltaMessage& reference);
+    // Lays out message's entries from place on; the place after them.
+    static std::size_t layOutFlat(const DeltaMessage& message, FlatLayout& layout, std::size_t place);
+    // Whether the layout kept is what laying out reference would give: the same message, and every
+    // message laid out with the same entries, counts and texts. A message's children are the same
+    // objects for as long as its entry list keeps its stamp and size (a child is opened with an
+    // entry, and its object leaves only when the entries are emptied), so each laid-out message is
+    // reached only after its parent was found unchanged: never one that may have gone.
+    static bool layoutHolds(const FlatLayout& layout, const DeltaMessage& reference);
     // The reference's text at a string entry's value index, or null: the texts of the flat
     // layout the recording compares with while flat.
     const std::string* referenceText(int32_t valueIndex) const
@@ -494,6 +492,7 @@ private:
     // run over first..end, and one entry.
     [[gnu::noinline]] void writeFlat();
     void writeFlatSmall();
+    bool writeFlatOne(int32_t width);
     bool addToRun(const DeltaEntry& entry, uint64_t& run, int32_t& count);
     void writeFlatRun(std::size_t first, std::size_t end, bool compact);
     void writeFlatEntry(std::size_t place);
@@ -961,6 +960,45 @@ inline SmallTreeBits smallTree(const SubtreeTable& table, uint32_t flags, int32_
     return {1u | static_cast<uint32_t>(low.bits) << 1 | static_cast<uint32_t>(high.bits) << (1 + low.count),
             1 + low.count + high.count};
 }
+
+// The range tree over up to 16 places with one flag set (a datagram that changed one value, the
+// commonest change): its bits for every width and place, worked out while compiling, one look-up
+// where smallTree takes two. At most 1 + 2 x 4 bits.
+class SingleChangeTable
+{
+public:
+    static constexpr int32_t widest = 2 * tabledWidth;
+    constexpr SingleChangeTable()
+    {
+        for (int32_t width = 1; width <= widest; ++width)
+            for (int32_t place = 0; place < width; ++place)
+            {
+                SmallTreeBits& entry = outcomes[width][place];
+                entry = {0, 0};
+                lay(place, 0, width - 1, entry);
+            }
+    }
+    constexpr SmallTreeBits at(int32_t width, int32_t place) const { return outcomes[width][place]; }
+
+private:
+    // putMaskRange's walk for the one set place: a range's bit, then its halves' when it holds it.
+    static constexpr void lay(int32_t place, int32_t from, int32_t to, SmallTreeBits& entry)
+    {
+        const bool any = place >= from && place <= to;
+        entry.bits |= static_cast<uint32_t>(any) << entry.count;
+        ++entry.count;
+        if (!any || from == to)
+            return;
+        const int32_t mid = from + (to - from) / 2;
+        lay(place, from, mid, entry);
+        lay(place, mid + 1, to, entry);
+    }
+
+    SmallTreeBits outcomes[widest + 1][widest]{};
+};
+
+// Built while compiling, in DeltaMessage.cpp.
+extern const SingleChangeTable singleChangeTable;
 
 // A text of 4 to 16 characters as two words: its first and its last 8 characters (4 each below 8,
 // the upper half of the word set), overlapping in the middle. Two texts of one length are equal

@@ -7,6 +7,7 @@
 
 #include "core/IntArray.h"
 #include "core/Vector2.h"
+#include "core/VectorMath.h"
 #include "core/WorldPosition.h"
 #include "definitions/GameSettings.h"
 #include "definitions/RuleFormulas.h"
@@ -26,7 +27,6 @@ constexpr uint32_t keptStates =
 
 // Ahead of the user, to take the facing across zones like any other position.
 constexpr float facingProbeDistance = 32.0f;
-constexpr float degreesToRadians = 0.017453293f;
 }
 
 int32_t SkillDefinition::getMaxSkillLevel() const
@@ -105,7 +105,7 @@ bool SkillDefinition::isInRange(const EntityBase* user, const ItemBase* item, co
     Vector2 toTarget = WorldPosition::difference(user->position, target->position);
     forward.normalize();
     toTarget.normalize();
-    return forward.dot(toTarget) >= std::cos(values.lineOfSightDegrees * 0.5f * degreesToRadians);
+    return forward.dot(toTarget) >= std::cos(degreesToRadians(values.lineOfSightDegrees * 0.5f));
 }
 
 bool SkillDefinition::isInPreferredRange(const EntityBase* target, const EntityBase* user) const

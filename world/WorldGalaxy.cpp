@@ -7,6 +7,7 @@
 
 #include "core/PlatformSystem.h"
 #include "core/RandomSystem.h"
+#include "core/VectorMath.h"
 #include "definitions/GameSettings.h"
 #include "definitions/SettingsEnumerations.h"
 #include "world/Level.h"
@@ -18,7 +19,6 @@ namespace
 {
 constexpr int32_t galaxyGenerationStream = 1;
 constexpr int32_t sharedStream = 3;
-constexpr float degreesToRadians = 0.017453293f;
 
 float u()
 {
@@ -37,7 +37,7 @@ float shared()
 
 float sineOfDegrees(float degrees)
 {
-    return std::sin(degrees * degreesToRadians);
+    return std::sin(degreesToRadians(degrees));
 }
 }
 

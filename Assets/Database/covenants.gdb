@@ -420,7 +420,11 @@ CovenantDefaults
 	ShipCruise				MonsterCovenantLiner
 	ShipColony				MonsterCovenantColonyShip
 	ShipDiplomat				MonsterCovenantEnvoy
-	MinPlanetWorthToColonize		10
+	// A free planet rated below this is left alone. Free planets rate from about 5 to a few
+	// hundred; at 10 only the smallest were passed over and the covenants took some thirty
+	// planets in the first game hour, at 60 so few were worth it that one covenant overran the
+	// others before they had spread
+	MinPlanetWorthToColonize		30
 	DesiredNumScouts			2
 	InitialDesiredScoutShipGuardPower	50
 	InitialDesiredColonyShipGuardPower	80

@@ -432,6 +432,10 @@ void GraphicsSystem::registerOptionLists()
 void GraphicsSystem::initGL(int newShowMode)
 {
     showMode = newShowMode;
+    // The caches' check needs nothing the display brings, so it runs while the display and the
+    // driver are still being reached (the display modes below wait for them).
+    if (var(RenderVar::AutoBuildTextures).getBool())
+        checkCtxCachesAhead();
     enumerateDisplayModes();
     probeAntiAliasing();
 

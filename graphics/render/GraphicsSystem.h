@@ -480,6 +480,11 @@ public:
     bool compressedTexturesInUse() const;
     // Builds the .ctx caches of the asset folder and the expansion's.
     void buildCtxCaches();
+    // Finds, before the window opens, the .ctx caches the next buildMissingTextureCaches would build
+    // when compressed textures are wanted: the check reads only files, so it is made while the
+    // display and the GL driver are still being reached. That build uses the finding once, when
+    // the driver takes compressed textures; otherwise it checks as it always does.
+    void checkCtxCachesAhead();
 
     // ---- Render surfaces: queued in a frame, sorted by key and drawn in batches ----
     void addTiles(const Vector3& minCorner, const Vector3& maxCorner, bool fullBright, bool hasColor,
@@ -828,6 +833,9 @@ protected:
     float tileCullRadius = 0.0f;                 // culling radius of a tile
     int32_t screenshotAction = -1;               // virtual-key code of "VirtualTakeScreenshot"
     bool textureEnvCombine = false;              // ARB_texture_env_combine offered
+    bool ctxCheckedAhead = false;                // checkCtxCachesAhead's finding waits for its build
+    std::vector<std::string> ctxAheadAssets;     // the sources it found to build, asset folder
+    std::vector<std::string> ctxAheadExpansion;  // and the expansion's
     int32_t boundTexture = -1;                   // the bind cache
     float viewportX = 0.0f;                      // the remembered viewport
     float viewportY = 0.0f;

@@ -12,6 +12,7 @@
 #include "core/Log.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace
@@ -292,11 +293,38 @@ void GraphicsSystem::buildCtxCaches()
     buildCtxFiles(DirExpansionAssets);
 }
 
+void GraphicsSystem::checkCtxCachesAhead()
+{
+    ctxCheckedAhead = false;
+    const UserVarRef& compressed = var(RenderVar::CompressedTextures);
+    if (!compressed.isReady(false) || !compressed.getBool())
+        return;
+    ctxAheadAssets = ctxSourcesToBuild(DirAssets);
+    ctxAheadExpansion = ctxSourcesToBuild(DirExpansionAssets);
+    ctxCheckedAhead = true;
+}
+
 void GraphicsSystem::buildMissingTextureCaches()
 {
+    const bool checkedAhead = std::exchange(ctxCheckedAhead, false);
+    std::vector<std::string> assets = std::move(ctxAheadAssets);
+    std::vector<std::string> expansion = std::move(ctxAheadExpansion);
+    ctxAheadAssets.clear();
+    ctxAheadExpansion.clear();
     if (compressedTexturesInUse())
     {
-        buildCtxCaches();
+        if (!checkedAhead)
+        {
+            buildCtxCaches();
+            return;
+        }
+        buildCtxFiles(DirAssets, assets);
+        // Nothing was written since the check unless the asset folder built something: then the
+        // expansion's folder is checked again after it, as a build without the finding would.
+        if (assets.empty())
+            buildCtxFiles(DirExpansionAssets, expansion);
+        else
+            buildCtxFiles(DirExpansionAssets);
         return;
     }
     buildRtxFiles(DirAssets);

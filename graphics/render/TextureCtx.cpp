@@ -684,12 +684,22 @@ int32_t ctxCompressionQuality()
     return quality.isReady(false) ? std::max(0, quality.getInt()) : 0;
 }
 
+std::vector<std::string> ctxSourcesToBuild(int directoryKind)
+{
+    return tgaSourcesToBuild(directoryKind, "ctx", &isWholeCtxFile);
+}
+
 void buildCtxFiles(int directoryKind)
+{
+    buildCtxFiles(directoryKind, ctxSourcesToBuild(directoryKind));
+}
+
+void buildCtxFiles(int directoryKind, const std::vector<std::string>& sources)
 {
     if (!g_fileSystem)
         return;
     // As for the rtx caches: the expansion's folder is built as a kind of its own.
-    for (const std::string& source : tgaSourcesToBuild(directoryKind, "ctx", &isWholeCtxFile))
+    for (const std::string& source : sources)
     {
         const std::string sourcePath = g_fileSystem->fullPath(source, directoryKind);
         const std::string target = replaceExtension(source, "ctx");

@@ -107,6 +107,11 @@ int32_t ctxCompressionQuality();
 // Builds the .ctx of every .tga in the folder of that directory kind whose .ctx is missing, older
 // than its source or fails its size rule, beside the .tga.
 void buildCtxFiles(int directoryKind);
+// The .tga files (paths within the folder of that directory kind) whose .ctx buildCtxFiles would
+// build now; reads files only.
+std::vector<std::string> ctxSourcesToBuild(int directoryKind);
+// Builds the .ctx of each of these sources (found by ctxSourcesToBuild).
+void buildCtxFiles(int directoryKind, const std::vector<std::string>& sources);
 // The console's "generateCompressionSingleColorTables": the tables computed anew, to the log.
 void printSingleColorTables();
 // The console's "buildTgas": a .tga from the top level of every .ctx of the asset folder that has

@@ -346,9 +346,11 @@ void ActorCovenant::updateResearch(float /*dt*/)
         if (cap > 0 && money > cap)
         {
             const int64_t surplus = money - cap;
-            stats.set(CovenantStat::Technology,
-                      stats.get(CovenantStat::Technology) +
-                          g_randomSystem->roundRandomly(static_cast<float>(surplus) / g_gameSettings->techWorthMult));
+            // Without a target (at the highest level) the points pile up: they stop at the
+            // stat's largest value instead of wrapping round to a negative one.
+            stats.addClamped(CovenantStat::Technology,
+                             g_randomSystem->roundRandomly(static_cast<float>(surplus) / g_gameSettings->techWorthMult),
+                             -1);
             // The surplus leaves the money it was read from.
             if (leader)
                 leader->setStat(CharacterStat::Money, static_cast<int32_t>(cap));

@@ -92,11 +92,16 @@ const DatabaseEntry* ActorCovenant::randomMilitaryStarbase(const CovenantDefinit
 
 int32_t ActorCovenant::countMilitaryStations() const
 {
-    std::vector<Actor*> holdings;
-    collectHoldings(holdings);
-    return static_cast<int32_t>(std::count_if(holdings.begin(), holdings.end(), [](const Actor* a) {
-        return a->archetype && a->archetype->starbaseMilitary;
-    }));
+    // Stations carry no mission, so the ship and planet holdings do not list them: the entity
+    // table is read for every actor of this covenant.
+    if (!g_game || covenantIndex < 0)
+        return 0;
+    int32_t count = 0;
+    for (int32_t number = 0; number < Game::EntityTableSize; ++number)
+        if (const auto* actor = dynamic_cast<const Actor*>(g_game->getEntity(number));
+            actor && actor->covenantIndex == covenantIndex && actor->archetype && actor->archetype->starbaseMilitary)
+            ++count;
+    return count;
 }
 
 int32_t ActorCovenant::maxMilitaryStations() const

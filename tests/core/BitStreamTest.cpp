@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -784,4 +785,97 @@ TEST(BitStreamTest, WordFormTextsEndAtTheirZero)
             EXPECT_EQ(stream.readString(), kept);
             EXPECT_EQ(stream.readInt(32), 77);
         }
+}
+
+// A write goes in whole wherever the buffer's room runs out: after any number of bits or bytes up
+// to beyond the buffer's second growth, each kind of write gives the bytes of the encoding rules,
+// and the bit-packed ones read back.
+TEST(BitStreamTest, WritesWhereTheRoomRunsOut)
+{
+    constexpr uint64_t run = 0x01FEDCBA98765431u; // 57 bits
+    for (int prefix = 0; prefix <= 1100; ++prefix)
+    {
+        SCOPED_TRACE(testing::Message() << "bit-packed after " << prefix << " bits");
+        BitStream stream = packed();
+        BitModel model;
+        for (int done = 0; done < prefix; done += 32)
+        {
+            const int bits = std::min(32, prefix - done);
+            stream.writeBits(0xA5C3E1F0u, bits);
+            model.put(0xA5C3E1F0u, bits);
+        }
+        stream.writeInt(32, 70000);
+        model.putInt32(70000);
+        stream.writeInt(32, -5);
+        model.putInt32(-5);
+        stream.writeFloat(0.5f);
+        model.put(0, 1);
+        model.put(std::bit_cast<uint32_t>(0.5f), 32);
+        stream.writeFloat(-3.0f);
+        model.put(1, 1);
+        model.put(static_cast<uint16_t>(-3), 16);
+        stream.writeUInt(5, 31);
+        model.put(31, 5);
+        stream.writeBool(true);
+        model.put(1, 1);
+        stream.writeString("ab");
+        model.putText("ab");
+        stream.writeString("abcdefg");
+        model.putText("abcdefg");
+        stream.writeBitRun(run, 57);
+        model.put(run, 57);
+        stream.writeZeroBits(9);
+        model.put(0, 9);
+        stream.writeBool(true);
+        model.put(1, 1);
+        ASSERT_EQ(bitStreamBytesOf(stream), model.bytes());
+        ASSERT_EQ(stream.getBitCount(), model.count());
+
+        stream.rewind();
+        for (int done = 0; done < prefix; done += 32)
+            stream.readBits(std::min(32, prefix - done), false);
+        EXPECT_EQ(stream.readInt(32), 70000);
+        EXPECT_EQ(stream.readInt(32), -5);
+        EXPECT_EQ(stream.readFloat(), 0.5f);
+        EXPECT_EQ(stream.readFloat(), -3.0f);
+        EXPECT_EQ(stream.readUInt(5), 31u);
+        EXPECT_TRUE(stream.readBool());
+        EXPECT_EQ(stream.readString(), "ab");
+        EXPECT_EQ(stream.readString(), "abcdefg");
+        EXPECT_EQ(stream.readBits(32, false), static_cast<uint32_t>(run));
+        EXPECT_EQ(stream.readBits(25, false), static_cast<uint32_t>(run >> 32));
+        EXPECT_EQ(stream.readBits(9, false), 0u);
+        EXPECT_TRUE(stream.readBool());
+        EXPECT_FALSE(stream.hasFailed());
+    }
+
+    for (int prefix = 0; prefix <= 140; ++prefix)
+    {
+        SCOPED_TRACE(testing::Message() << "word form after " << prefix << " bytes");
+        BitStream stream;
+        Bytes expected;
+        auto word = [&](uint32_t value) {
+            for (int k = 0; k < 4; ++k)
+                expected.push_back(static_cast<uint8_t>(value >> (8 * k)));
+        };
+        for (int i = 0; i < prefix; ++i)
+        {
+            stream.writeChar(static_cast<int8_t>(i));
+            expected.push_back(static_cast<uint8_t>(i));
+        }
+        stream.writeInt(32, 70000);
+        word(70000);
+        stream.writeFloat(0.5f);
+        word(std::bit_cast<uint32_t>(0.5f));
+        stream.writeBool(true);
+        word(1);
+        stream.writeString("ab");
+        expected.insert(expected.end(), {'a', 'b', 0});
+        stream.writeString("abcdefgh");
+        expected.insert(expected.end(), {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 0});
+        stream.writeInt(8, -2);
+        word(0xFFFFFFFEu);
+        ASSERT_EQ(bitStreamBytesOf(stream), expected);
+        ASSERT_EQ(stream.getBitCount(), static_cast<int32_t>(expected.size() * 8));
+    }
 }

@@ -377,4 +377,36 @@ TEST(DeltaMessageFlatLifetimeTest, AKeptMessageOutlivesItsReference)
     second.message.reset();
     g_messagePool = nullptr;
 }
+
+// The layout kept of a reference in the tree form is looked at again message by message: a
+// reference whose nested message or element alone was recorded again in place (the root's entries
+// as they were) is laid out again, and the writer writes what a new stream writes against it.
+TEST(DeltaMessageFlatLayoutTest, AChildRecordedAgainInPlaceIsLaidOutAgain)
+{
+    MessagePool pool;
+    g_messagePool = &pool;
+    const DeltaMessageFlatShape shape = {value(1), nested({value(2), elements({{value(3)}})}), value(4)};
+    // The nested message, then the element inside it, each recorded again with as many entries.
+    for (int32_t depth : {1, 2})
+    {
+        BitStream referenceStream;
+        writeOn(referenceStream, nullptr, shape, 5, 3, nullptr, true);
+        DeltaMessage* reference = referenceStream.getMessage();
+        BitStream writer;
+        writeOn(writer, reference, shape, 6, 5, nullptr, false);
+        ASSERT_EQ(writer.getBitCount(), 1); // unchanged: the layout is kept from here on
+
+        DeltaMessage* inPlace = depth == 1 ? reference->child(0) : reference->child(0)->child(0);
+        const int32_t count = inPlace->entryCount();
+        inPlace->clearForReuse();
+        for (int32_t i = 0; i < count; ++i)
+            inPlace->addInt(77 + i, 16, true, false);
+        writeOn(writer, reference, shape, 6, 5, nullptr, false);
+        const DeltaMessageFlatWritten fresh = deltaMessageFlatRecord(reference, shape, 6, 5);
+        EXPECT_GT(fresh.bits, 1) << depth;
+        EXPECT_EQ(std::vector<uint8_t>(writer.data(), writer.data() + writer.size()), fresh.bytes) << depth;
+        EXPECT_EQ(writer.getBitCount(), fresh.bits) << depth;
+    }
+    g_messagePool = nullptr;
+}
 }

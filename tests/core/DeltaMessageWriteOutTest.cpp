@@ -169,3 +169,49 @@ TEST(DeltaMessageWriteOutTest, TextsCountAsChangedExactlyWhenTheyDiffer)
         }
     }
 }
+
+// One changed value, the commonest datagram after an unchanged one: at every place of a message of
+// up to 17 entries and of each kind, beside an unchanged nested message whose run the mask skips,
+// its mask and value are the bits the general write-out gives.
+TEST(DeltaMessageWriteOutTest, OneChangedValueWritesWhatTheMaskAndEntriesWrite)
+{
+    // Before and after values of each kind: ints in the short and the long form, a narrow unsigned
+    // int, floats in the short and the long form, a bool, a double (another kind: the general way).
+    const Value changes[][2] = {
+        {{0, 32, false, 5, 0.0f}, {0, 32, false, -300, 0.0f}},
+        {{0, 32, true, 5, 0.0f}, {0, 32, true, 1 << 20, 0.0f}},
+        {{1, 5, false, 3, 0.0f}, {1, 5, false, 30, 0.0f}},
+        {{2, 32, false, 0, 2.0f}, {2, 32, false, 0, -3.0f}},
+        {{2, 32, false, 0, 2.0f}, {2, 32, false, 0, 1250.5f}},
+        {{3, 1, false, 0, 0.0f}, {3, 1, false, 1, 0.0f}},
+        {{4, 64, false, 0, 2.0f}, {4, 64, false, 0, 40000.0f}},
+    };
+    for (int32_t width = 1; width <= 17; ++width)
+        for (int32_t place = 0; place < width; ++place)
+            for (const auto& change : changes)
+            {
+                // The root's own entries: the nested message first (last when the value is first),
+                // the changed value at place, unchanged ints elsewhere.
+                const int32_t childAt = width == 1 ? -1 : place == 0 ? width - 1 : 0;
+                const auto fill = [&](const Value& value) {
+                    return [&, value](BitStream& stream) {
+                        for (int32_t i = 0; i < width; ++i)
+                            if (i == childAt)
+                            {
+                                stream.getMessage()->beginChild(true, nullptr);
+                                stream.writeInt(32, 9000);
+                                stream.writeInt(32, 9001);
+                                stream.getMessage()->endChild();
+                            }
+                            else
+                                writeValue(stream, i == place ? value : Value{0, 16, false, i, 0.0f});
+                    };
+                };
+                const std::unique_ptr<DeltaMessage> reference = recordReference(fill(change[0]));
+                const BitStream whole = writeAgainst(reference.get(), fill(change[1]), true);
+                const BitStream piecewise = writeAgainst(reference.get(), fill(change[1]), false);
+                ASSERT_EQ(whole.getBitCount(), piecewise.getBitCount()) << width << " " << place;
+                ASSERT_EQ(deltaMessageWriteOutBytesOf(whole), deltaMessageWriteOutBytesOf(piecewise))
+                    << "width " << width << " place " << place << " kind " << change[0].kind;
+            }
+}

@@ -790,10 +790,93 @@ void spendThePoints(GameDriver& game)
 }
 }
 
+namespace
+{
+// An item equipped from the hold, in the home system before the fight, where no pack is at the
+// ship, and before the loot fills the hold's bag (its six places were all taken after the loot of
+// some runs). When a new captain sets out, its bags are arranged: the spare sensor array of the
+// kit goes from the hold to the ship's radar place, which takes it. A player makes room first, as
+// for any component of the ship (not the plating nor the weapons' places, which the fight wears
+// and uses): a click on it in the ship's panel picks it up, a click on an empty place of the
+// hold's bag lays it there. A right click on it in the hold fits it again: it leaves the hold and
+// a free place of the ship shows it. The server answers each a frame or more later (seconds on a
+// busy machine): each result is waited for in the pictures, taken with the pointer resting on the
+// hold's title, where no pop-up help covers the places.
+void refitAComponent(GameDriver& game)
+{
+    playOnPastAVictory(game);
+    game.key("i");
+    game.waitForPicture(holdShown, 10s);
+    game.pointAtMenu(FightHoldTitle.x, FightHoldTitle.y);
+    playthrough::waitForTwoFrames(game);
+    const Picture fitted = game.picture();
+    game.savePicture("4-fitted");
+    // An item's icon shows dozens of colours. A place stands black until something has lain
+    // there (as the last place the panel draws does); emptied, it shows the plain slot's texture,
+    // some ten colours. A place is taken for free only when it shows no more than that.
+    const int plainColours = fightColours(fitted, fightHoldPlace(15));
+    const auto holds = [plainColours](const Picture& p, const Region& place) {
+        return fightColours(p, place) > plainColours + 24;
+    };
+    const auto bare = [plainColours](const Picture& p, const Region& place) {
+        return fightColours(p, place) <= plainColours + 12;
+    };
+    const Region* spare = nullptr;
+    for (const Region& place : FightSpareShipPlaces)
+        if (!spare && holds(fitted, place))
+            spare = &place;
+    ASSERT_NE(spare, nullptr) << "no component fitted besides the plating and the weapons";
+    // The hold's first bag has six places (the panel draws sixteen): the first empty one of them.
+    int free = -1;
+    for (int place = FightBagPlaces - 1; place > 0; --place)
+        if (bare(fitted, fightHoldPlace(place)))
+            free = place;
+    ASSERT_NE(free, -1) << "the hold's bag is full";
+    const Region stowed = fightHoldPlace(free);
+    const auto inTheHold = [&](const Picture& p) { return holds(p, stowed) && bare(p, *spare); };
+    // A click that came before the game saw the pointer on the place is made once more.
+    Picture takenOff;
+    for (int attempt = 0; attempt < 2 && !inTheHold(takenOff); ++attempt)
+    {
+        playthrough::clickOncePointed(game, spare->x + 16, spare->y + 16);
+        playthrough::waitForTwoFrames(game);
+        playthrough::clickOncePointed(game, stowed.x + 16, stowed.y + 16);
+        game.pointAtMenu(FightHoldTitle.x, FightHoldTitle.y);
+        takenOff = game.waitForPicture(inTheHold, 15s);
+        game.savePicture("4-taken-off-" + std::to_string(attempt));
+    }
+    // The places of the ship that stand empty now; the right click fits the array to one of them.
+    std::vector<const Region*> emptyPlaces;
+    for (const Region& place : FightSpareShipPlaces)
+        if (bare(takenOff, place))
+            emptyPlaces.push_back(&place);
+    const auto fittedAgain = [&](const Picture& p) {
+        return bare(p, stowed) &&
+               std::any_of(emptyPlaces.begin(), emptyPlaces.end(), [&](const Region* place) { return holds(p, *place); });
+    };
+    Picture refitted;
+    if (inTheHold(takenOff))
+    {
+        playthrough::clickOncePointed(game, stowed.x + 16, stowed.y + 16, 3);
+        game.pointAtMenu(FightHoldTitle.x, FightHoldTitle.y);
+        refitted = game.waitForPicture(fittedAgain, 15s);
+        game.savePicture("4-equipped");
+    }
+    std::printf("the component at %d %d: %s, %s\n", spare->x, spare->y,
+                inTheHold(takenOff) ? "taken off into the hold" : "not taken off",
+                fittedAgain(refitted) ? "fitted again" : "not fitted");
+    EXPECT_TRUE(inTheHold(takenOff)) << "the component did not go from the ship into the hold";
+    EXPECT_TRUE(fittedAgain(refitted)) << "the component in the hold was not fitted to the ship by a right click";
+    game.key("i");
+    GameDriver::pause(800);
+}
+}
+
 // 3 and 4 in the charted sector: the ship flown by its thruster key, through the star lane into
-// the second system, by a click in space there, a monster of that system fought until it dies and
-// the experience it gives on the pilot's sheet; with the rest, also an item of the hold fitted to
-// the ship, the loot picked up and a patch kit used by its use slot's key.
+// the second system, by a click in space there, a monster of that system fought until it dies, the
+// experience it gives on the pilot's sheet and the loot picked up at once where the ship fought;
+// before the fight an item of the hold fitted to the ship, and a patch kit used by its use slot's
+// key in the fight or after the loot; with the rest, also the points of the level-ups spent.
 static void playTheFight(bool theRest)
 {
     // Where the case's time goes.
@@ -846,6 +929,10 @@ static void playTheFight(bool theRest)
     std::printf("the thruster key flew the ship %.1f units\n", distance(before[player == candidates[0] ? 0 : 1], ship));
     game.savePicture("3-flown-by-key");
     stage("flown by key");
+
+    refitAComponent(game);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    stage("equipped");
 
     const Place start = before[static_cast<size_t>(std::find(candidates.begin(), candidates.end(), player) -
                                                    candidates.begin())];
@@ -979,15 +1066,12 @@ static void playTheFight(bool theRest)
                     round, turns, watch.lowSeen, watch.kitsUsed, credited ? "counts a kill" : "counts none yet");
     }
     // The ship's hull and where it is, through the console (which takes the keys while it shows)
-    // once the fight is over. A kill counted is what the fight was for, whatever the pack still did
-    // to the ship after it; what comes after the kill flies on and needs the ship.
+    // once the fight is over. What comes after the kill (the loot by the ship) needs the ship where
+    // it fought.
     ship = askPlace(game, player);
     std::printf("  the ship at %.1f %.1f in system %d, its hull %d/%d\n", ship.x, ship.y, ship.zone, ship.health,
                 ship.maxHealth);
-    if (!credited || theRest)
-    {
-        ASSERT_TRUE(ship.found && ship.health > 0) << "the ship was destroyed in the fight";
-    }
+    ASSERT_TRUE(ship.found && ship.health > 0) << "the ship was destroyed in the fight";
     game.savePicture("4-fought");
     stage("fought");
     ASSERT_TRUE(credited) << "no monster the ship fought fell to the pilot (see the lines above)";
@@ -998,90 +1082,10 @@ static void playTheFight(bool theRest)
         changedIn(sheetBefore, sheetAfter, SheetLevel.x, SheetLevel.y, SheetLevel.w, SheetLevel.h) > 0.004;
     EXPECT_TRUE(barMoved || levelRose) << "the experience bar did not move, nor the level";
 
-    if (!theRest)
-    {
-        EXPECT_EQ(game.stop(), 0);
-        EXPECT_EQ(playthrough::complaints(game.logText()), std::vector<std::string>());
-        std::printf("the ship's log:\n%s", playthrough::shipLogs(game).c_str());
-        return;
-    }
+    // The rest of the pack may still be at the ship: a careful player mends the hull before the
+    // steps that follow, as the kits' timer allows (the server keeps a kit while the hull is whole).
 
-    // An item equipped from the hold, before the loot fills the hold's bag (its six places were
-    // all taken after the loot of some runs). When a new captain sets out, its bags are arranged:
-    // the spare sensor array of the kit goes from the hold to the ship's radar place, which takes it.
-    // A player makes room first, as for any component of the ship (not the plating nor the
-    // weapons' places, which the fight wears and uses): a click on it in the ship's panel picks it
-    // up, a click on an empty place of the hold's bag lays it there. A right click on it in the
-    // hold fits it again: it leaves the hold and a free place of the ship shows it. The server
-    // answers each a frame or more later (seconds on a busy machine): each result is waited for
-    // in the pictures, taken with the pointer resting on the hold's title, where no pop-up help
-    // covers the places.
-    playOnPastAVictory(game);
-    game.key("i");
-    game.waitForPicture(holdShown, 10s);
-    game.pointAtMenu(FightHoldTitle.x, FightHoldTitle.y);
-    playthrough::waitForTwoFrames(game);
-    const Picture fitted = game.picture();
-    game.savePicture("4-fitted");
-    // An item's icon shows dozens of colours. A place stands black until something has lain
-    // there (as the last place the panel draws does); emptied, it shows the plain slot's texture,
-    // some ten colours. A place is taken for free only when it shows no more than that.
-    const int plainColours = fightColours(fitted, fightHoldPlace(15));
-    const auto holds = [plainColours](const Picture& p, const Region& place) {
-        return fightColours(p, place) > plainColours + 24;
-    };
-    const auto bare = [plainColours](const Picture& p, const Region& place) {
-        return fightColours(p, place) <= plainColours + 12;
-    };
-    const Region* spare = nullptr;
-    for (const Region& place : FightSpareShipPlaces)
-        if (!spare && holds(fitted, place))
-            spare = &place;
-    ASSERT_NE(spare, nullptr) << "no component fitted besides the plating and the weapons";
-    // The hold's first bag has six places (the panel draws sixteen): the first empty one of them.
-    int free = -1;
-    for (int place = FightBagPlaces - 1; place > 0; --place)
-        if (bare(fitted, fightHoldPlace(place)))
-            free = place;
-    ASSERT_NE(free, -1) << "the hold's bag is full";
-    const Region stowed = fightHoldPlace(free);
-    const auto inTheHold = [&](const Picture& p) { return holds(p, stowed) && bare(p, *spare); };
-    // A click that came before the game saw the pointer on the place is made once more.
-    Picture takenOff;
-    for (int attempt = 0; attempt < 2 && !inTheHold(takenOff); ++attempt)
-    {
-        playthrough::clickOncePointed(game, spare->x + 16, spare->y + 16);
-        playthrough::waitForTwoFrames(game);
-        playthrough::clickOncePointed(game, stowed.x + 16, stowed.y + 16);
-        game.pointAtMenu(FightHoldTitle.x, FightHoldTitle.y);
-        takenOff = game.waitForPicture(inTheHold, 15s);
-        game.savePicture("4-taken-off-" + std::to_string(attempt));
-    }
-    // The places of the ship that stand empty now; the right click fits the array to one of them.
-    std::vector<const Region*> emptyPlaces;
-    for (const Region& place : FightSpareShipPlaces)
-        if (bare(takenOff, place))
-            emptyPlaces.push_back(&place);
-    const auto fittedAgain = [&](const Picture& p) {
-        return bare(p, stowed) &&
-               std::any_of(emptyPlaces.begin(), emptyPlaces.end(), [&](const Region* place) { return holds(p, *place); });
-    };
-    Picture refitted;
-    if (inTheHold(takenOff))
-    {
-        playthrough::clickOncePointed(game, stowed.x + 16, stowed.y + 16, 3);
-        game.pointAtMenu(FightHoldTitle.x, FightHoldTitle.y);
-        refitted = game.waitForPicture(fittedAgain, 15s);
-        game.savePicture("4-equipped");
-    }
-    std::printf("the component at %d %d: %s, %s\n", spare->x, spare->y,
-                inTheHold(takenOff) ? "taken off into the hold" : "not taken off",
-                fittedAgain(refitted) ? "fitted again" : "not fitted");
-    EXPECT_TRUE(inTheHold(takenOff)) << "the component did not go from the ship into the hold";
-    EXPECT_TRUE(fittedAgain(refitted)) << "the component in the hold was not fitted to the ship by a right click";
-    game.key("i");
-    GameDriver::pause(800);
-    stage("equipped");
+    mendTheHull(game, watch, false);
 
     // The loot, taken at once (things left in space drift off after a while): every pirate carries
     // some money, which it leaves where it died, with an item now and then. A player holds Alt,
@@ -1174,27 +1178,43 @@ static void playTheFight(bool theRest)
     GameDriver::pause(800);
     stage("loot taken");
 
-    // The pilot came into the sector some levels up (the ship's log tells them) and has the
-    // kill's experience: the points wait, and are spent.
-    spendThePoints(game);
-    stage("points spent");
-
-    // A consumable, by the fight's own kit step: the patch kits were bound to the quick-use bar's
-    // second place before the fight, and the next kit goes by its key once the kits' timer has run
-    // (the hold's kits once the bar's are gone). A kit mends only a hull that is not whole, and
-    // the server keeps one pressed on a whole hull: a kit the bar's key used in the fight counts
-    // as well as one used here. Out of the fight the bar is given as long to darken as a slow
-    // machine takes.
-    const auto wait = watch.timer - (std::chrono::steady_clock::now() - watch.lastKit);
-    if (wait.count() > 0)
-        GameDriver::pause(static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(wait).count()));
-    const Place hull = askPlace(game, player);
-    std::printf("the hull at %d/%d before the last kit\n", hull.health, hull.maxHealth);
-    mendTheHull(game, watch, false, 10s);
+    // A consumable: the patch kits were bound to the quick-use bar's second place before the
+    // fight, and the fight's own kit step used them by its key as the hull wore (the server keeps
+    // a kit while the hull is whole). When none was used there, one is used now, right after the
+    // loot, once the kits' timer has run: out of the fight the bar is given as long to darken as a
+    // slow machine takes, and a press it did not darken for is made once more when the timer has
+    // run again. The pack still at the ship is not waited out longer than that.
+    const auto waitForTheKits = [&watch] {
+        const auto wait = watch.timer - (std::chrono::steady_clock::now() - watch.lastKit);
+        if (wait.count() > 0)
+            GameDriver::pause(static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(wait).count()));
+    };
+    for (int attempt = 0; attempt < 2 && watch.bound && watch.barKits == 0; ++attempt)
+    {
+        waitForTheKits();
+        const Place hull = askPlace(game, player);
+        std::printf("the hull at %d/%d before the kit\n", hull.health, hull.maxHealth);
+        mendTheHull(game, watch, false, 10s);
+    }
     game.savePicture("4-kit-used");
     std::printf("kits used: %d by the bar's key, %d in the hold\n", watch.barKits, watch.holdKits);
     EXPECT_TRUE(watch.bound || watch.barKits > 0) << "the patch kits did not bind to the quick-use bar";
     EXPECT_GT(watch.barKits, 0) << "no patch kit was used by the quick-use bar's key";
+
+    stage("kit used");
+
+    if (!theRest)
+    {
+        EXPECT_EQ(game.stop(), 0);
+        EXPECT_EQ(playthrough::complaints(game.logText()), std::vector<std::string>());
+        std::printf("the ship's log:\n%s", playthrough::shipLogs(game).c_str());
+        return;
+    }
+
+    // The pilot came into the sector some levels up (the ship's log tells them) and has the
+    // kill's experience: the points wait, and are spent.
+    spendThePoints(game);
+    stage("points spent");
 
     EXPECT_EQ(game.stop(), 0);
     EXPECT_EQ(playthrough::complaints(game.logText()), std::vector<std::string>());
@@ -1202,24 +1222,23 @@ static void playTheFight(bool theRest)
 
 // The flights by the thruster key, through the home system's star lane and by a click in space
 // beyond it, and the fight there: the system's pirates come at the ship as it arrives, the mouse
-// wheel targets one and the basic attack's key, held, fires at it until the pilot's sheet counts
-// the kill and shows its experience.
-TEST(PlayThroughTest, AShipFliesAndAFightGivesExperience)
+// wheel targets one and the basic attack's key (the first use slot's skill), held, fires at it
+// until the pilot's sheet counts the kill and shows its experience. Before the flight through the
+// lane, in the home system: a component of the ship taken off into the hold and fitted again by a
+// right click there. Right after the kill, while the ship is where it fought: the loot the pirate
+// left (its money, now and then an item) taken by a click on its label while Alt shows the labels.
+// A patch kit used by the quick-use bar's key (the kits are bound to the bar before the fight), in
+// the fight as the hull wears or else after the loot. Every pirate carries money and leaves it
+// where it dies, so each kill leaves loot; a gate's own label is told by the place the console
+// gives and its width.
+TEST(PlayThroughTest, AShipFliesAndAFightGivesExperienceAndLoot)
 {
     playTheFight(false);
 }
 
-// Off: after the kill, a component of the ship taken off into the hold and fitted again by a right
-// click there, the loot the pirate left (its money, now and then an item) taken by a click on its
-// label while Alt shows the labels, the level-ups' points spent on the pilot's sheet and the
-// skill screen, and a patch kit used by the quick-use bar's key through the fight's own kit step
-// (the kits are bound to the bar before the fight). Every pirate carries money and leaves it where
-// it dies, so each kill leaves loot, and a gate's own label is told by the place the console gives
-// and its width. Still open: on a machine busy with other builds a run takes four to seven minutes
-// (six to seven with the sanitizers on two cores of a machine loaded five times over), the fight's
-// 150 seconds now and then bring no kill the pilot's sheet counts (on a machine a third as fast),
-// and now and then the second system's pirates destroy the ship after the kill (one run in three
-// there, before a kit was used).
+// Off: the same, then the level-ups' points spent on the pilot's sheet and the skill screen. Still
+// open: now and then the second system's pirates destroyed the ship after the kill, before the
+// points were spent.
 TEST(PlayThroughTest, DISABLED_AFightAndASecondLevel)
 {
     playTheFight(true);
@@ -1244,9 +1263,8 @@ TEST(PlayThroughTest, TheChartedSectorIsTheSameInEveryNewGame)
         const Picture sector = game.waitForPicture([](const Picture& p) { return playthrough::hudShown(p); }, 120s);
         game.savePicture("sector");
         ASSERT_TRUE(playthrough::hudShown(sector)) << "the HUD never showed";
-        // The gates of the first systems: the star lanes, the town's gates, a secret way. A few
-        // numbers among them hold things of play that differ from run to run, so the places are
-        // compared as a set, of enough numbers that those few stay a small share.
+        // The gates of the first systems: the star lanes, the town's gates, a secret way, among the
+        // first numbers (below).
         layouts[run] = playthrough::entityPlaces(game, 0, 80);
         game.key("m");
         GameDriver::pause(1500);
@@ -1257,27 +1275,32 @@ TEST(PlayThroughTest, TheChartedSectorIsTheSameInEveryNewGame)
         EXPECT_EQ(game.stop(), 0);
         EXPECT_EQ(playthrough::complaints(game.logText()), std::vector<std::string>());
     }
+    // The home system's things that stand still (not the computer's creatures), which the seed
+    // fixes. The town and its gates, stashes, pedestals and lifestone (20 in the charted sector)
+    // take the first numbers in every run. The later numbers differ between runs: the secret levels
+    // come from a seed drawn when play starts and take numbers before the home system's traps and
+    // chests in one run and after them in another, and things of play fill numbers too (the body
+    // of a townsman a monster killed, the money it dropped, a quest's object). Another layout would
+    // share next to nothing: three quarters of the smaller run's places, and at least the town's
+    // 20, must be shared.
     std::set<std::tuple<int, long, long>> gates[2];
     for (int run = 0; run < 2; ++run)
         for (const Place& place : layouts[run])
-            if (place.found && place.zone == 0 && place.maxHealth == 0)
+            if (place.found && place.zone == 0 && !place.actor)
                 gates[run].insert({place.zone, std::lround(place.x * 100.0f), std::lround(place.y * 100.0f)});
-    // The home system's, which the seed fixes (the secret levels come from a seed drawn when play
-    // starts). Besides the generated gates, the first numbers hold a few things of play (a dropped
-    // item, a quest's object) that differ between runs: nearly all places must be shared.
     std::vector<std::tuple<int, long, long>> shared;
     std::set_intersection(gates[0].begin(), gates[0].end(), gates[1].begin(), gates[1].end(),
                           std::back_inserter(shared));
     const size_t compared = shared.size();
+    std::string unshared[2];
     for (int run = 0; run < 2; ++run)
-    {
-        std::string unshared;
         for (const auto& [zone, x, y] : gates[run])
             if (!std::binary_search(shared.begin(), shared.end(), std::tuple{zone, x, y}))
-                unshared += " " + std::to_string(zone) + ":" + std::to_string(x) + "," + std::to_string(y);
-        EXPECT_GE(compared * 10, gates[run].size() * 9) << "the gates' places differ; only run " << run << "'s:" << unshared;
-    }
-    EXPECT_GE(compared, 12u) << "too few gates found to compare";
+                unshared[run] += " " + std::to_string(zone) + ":" + std::to_string(x) + "," + std::to_string(y);
+    const size_t smaller = std::min(gates[0].size(), gates[1].size());
+    EXPECT_GE(compared * 4, smaller * 3) << "the gates' places differ; only run 0's:" << unshared[0]
+                                         << "; only run 1's:" << unshared[1];
+    EXPECT_GE(compared, 20u) << "too few places shared; only run 0's:" << unshared[0] << "; only run 1's:" << unshared[1];
     // The galaxy view: the same known systems where the charted sector puts them: the home system's
     // disc at the top left (it blinks, being the player's), its neighbour's below with its name
     // (the town's name labels in between move with their owners).

@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -91,6 +92,9 @@ public:
     // Every UI/*.mnu, in descending case-insensitive name order; with reload the loaded menus are
     // replaced in place and the stack is pushed again by name.
     void loadMenus(bool reload);
+    // Reads every menu file's bytes now, for the next first load (loadMenus without reload) to
+    // parse instead of reading the file then: start-up reads them while it waits for the display.
+    void readMenusAhead();
     // The menu of one file's text, loaded as loadMenus loads each file (path is "UI/" + its name).
     void loadMenuText(const std::string& path, const std::string& bytes, bool reload);
     // A new menu of a "MenuType" (any case), or null.
@@ -323,6 +327,7 @@ private:
     std::string lastConstrainMouse;             // ui_constrainMouse as last applied
     bool ready = false;                         // registerCommands has finished
     bool loading = false;                       // loadMenus runs
+    std::map<std::string, std::string> menusReadAhead; // readMenusAhead's bytes by file name
     UISettings settings;
     EnumTable conditionNames;
     EnumTable entityNames;

@@ -106,6 +106,23 @@ std::unique_ptr<UIWidget> UISystem::createWidget(const std::string& keyword)
     return nullptr;
 }
 
+namespace
+{
+// The menu files (names within UI/) in their loading order: ascending without regard to case
+// (compareNoCase orders its second argument against its first), then turned round, so that later
+// names load first.
+std::vector<std::string> menuFileNames()
+{
+    std::vector<std::string> names;
+    if (g_fileSystem)
+        g_fileSystem->listFiles("UI", "mnu", names, DirAssets, false, false, false, false);
+    std::sort(names.begin(), names.end(),
+              [](const std::string& a, const std::string& b) { return compareNoCase(b, a) < 0; });
+    std::reverse(names.begin(), names.end());
+    return names;
+}
+}
+
 void UISystem::loadMenus(bool reload)
 {
     // A menu's show commands could reach this again while its own file is read.
@@ -128,16 +145,19 @@ void UISystem::loadMenus(bool reload)
         }
     }
 
-    std::vector<std::string> names;
-    if (g_fileSystem)
-        g_fileSystem->listFiles("UI", "mnu", names, DirAssets, false, false, false, false);
-    // Ascending without regard to case (compareNoCase orders its second argument against its
-    // first), then turned round: later names load first.
-    std::sort(names.begin(), names.end(),
-              [](const std::string& a, const std::string& b) { return compareNoCase(b, a) < 0; });
-    std::reverse(names.begin(), names.end());
-    for (const std::string& fileName : names)
-        loadMenuFile(fileName, reload);
+    // Bytes read ahead serve the first load only; a reload reads the files as they are now.
+    std::map<std::string, std::string> readAhead = std::move(menusReadAhead);
+    menusReadAhead.clear();
+    if (reload)
+        readAhead.clear();
+    for (const std::string& fileName : menuFileNames())
+    {
+        auto ahead = readAhead.find(fileName);
+        if (ahead != readAhead.end())
+            loadMenuText("UI/" + fileName, ahead->second, reload);
+        else
+            loadMenuFile(fileName, reload);
+    }
 
     bindHelpMenus();
     loadHelpTopics();
@@ -153,6 +173,20 @@ void UISystem::loadMenus(bool reload)
     for (auto name = stackNames.rbegin(); name != stackNames.rend(); ++name)
         pushMenu(findMenu(*name));
     loading = false;
+}
+
+void UISystem::readMenusAhead()
+{
+    menusReadAhead.clear();
+    if (!g_fileSystem)
+        return;
+    // Only what loadMenuFile would parse: a file that cannot be read is left to it, and its report.
+    for (const std::string& fileName : menuFileNames())
+    {
+        std::string bytes;
+        if (g_fileSystem->readWholeFile("UI/" + fileName, DirAssets, bytes) && !bytes.empty())
+            menusReadAhead.emplace(fileName, std::move(bytes));
+    }
 }
 
 void UISystem::loadMenuFile(const std::string& fileName, bool reload)

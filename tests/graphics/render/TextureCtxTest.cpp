@@ -416,3 +416,28 @@ TEST_F(CtxBuildTest, SingleColorTablesArePrinted)
     EXPECT_EQ(lines[257].text, "6 bit table\n");
     EXPECT_EQ(lines[258 + 128].text, "\t32, 32,\n");
 }
+
+// The start-up check made before the window opens: what it found is built once the driver takes
+// compressed textures, and the next build checks anew; a driver without them gets the rtx caches,
+// checked at the build.
+TEST_F(CtxBuildTest, CheckMadeAheadIsBuiltOnceAndOnlyForCompressedTextures)
+{
+    startRenderer();
+    writeTexture("Textures/early.tga", 8, 8, 3);
+    graphics->checkCtxCachesAhead();
+    writeTexture("Textures/late.tga", 8, 8, 3);
+    graphics->buildMissingTextureCaches();
+    EXPECT_TRUE(root.exists("Game/Assets/Textures/early.ctx"));
+    EXPECT_FALSE(root.exists("Game/Assets/Textures/late.ctx"));
+    graphics->buildMissingTextureCaches();
+    EXPECT_TRUE(root.exists("Game/Assets/Textures/late.ctx"));
+
+    writeTexture("Textures/plain.tga", 8, 8, 3);
+    graphics->checkCtxCachesAhead();
+    const auto upload = g_gl.CompressedTexImage2DARB;
+    g_gl.CompressedTexImage2DARB = nullptr;
+    graphics->buildMissingTextureCaches();
+    g_gl.CompressedTexImage2DARB = upload;
+    EXPECT_TRUE(root.exists("Game/Assets/Textures/plain.rtx"));
+    EXPECT_FALSE(root.exists("Game/Assets/Textures/plain.ctx"));
+}

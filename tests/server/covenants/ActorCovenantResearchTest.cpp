@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 #include <string>
 
@@ -136,6 +137,25 @@ TEST_F(ActorCovenantResearchTest, TheCapHoldsAtTheHighestLevelWithoutATarget)
     EXPECT_LT(kept, 1000000);
     EXPECT_GT(kept, 0);
     EXPECT_NEAR(korr->stats.get(CovenantStat::Technology), (1000000 - kept) / 4.0, 1.0) << "the surplus / 4";
+}
+
+TEST_F(ActorCovenantResearchTest, TechnologyWithoutATargetStopsAtItsLargestValue)
+{
+    // At the highest level nothing spends the points: hours of surplus must not wrap the stat.
+    rules().useCrystalsAsGold = true;
+    korr->level = 10;
+    const int32_t top = std::numeric_limits<int32_t>::max();
+    korr->stats.set(CovenantStat::Technology, top - 10);
+    korr->stats.set(CovenantStat::Money, 2000000);
+    korr->updateResearch(1.0f);
+    EXPECT_EQ(korr->stats.get(CovenantStat::Technology), top);
+    const int32_t kept = korr->stats.get(CovenantStat::Money);
+    EXPECT_LT(kept, 2000000) << "the surplus still leaves the purse";
+
+    korr->stats.set(CovenantStat::Money, 2000000);
+    korr->updateResearch(1.0f);
+    EXPECT_EQ(korr->stats.get(CovenantStat::Technology), top) << "stays at the top";
+    EXPECT_EQ(korr->stats.get(CovenantStat::Money), kept);
 }
 
 TEST_F(ActorCovenantResearchTest, ACovenantWithoutALeaderKeepsItsPurseWholeForItsShips)

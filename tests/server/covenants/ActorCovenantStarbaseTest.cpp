@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace
 {
 const char* const stationDefinitions = R"(
@@ -32,11 +35,33 @@ MonsterFarmStation
 	StageBuildTime		10
 }
 
+ArchetypeFort
+{
+	Type			MonsterArchetype
+	Class			ClassMonsterGeneric
+	LightType		Normal
+	LootRarity		Normal
+	HealthMult		1
+	Starbase		1
+	StarbaseMilitary	1
+}
+
+MonsterFort
+{
+	Type			MonsterType
+	Archetype		ArchetypeFort
+	Name			"$$MonsterFort$$"
+	MinLevel		1
+	MaxLevel		20
+	ModelName		"Models/fort.mdl"
+}
+
 Korr
 {
 	Type			Covenant
 	Name			Korr
 	StarbaseFood		MonsterFarmStation
+	StarbaseMilitary	MonsterFort
 	StarbaseCostNonMilitaryBase	400
 	StarbaseCostNonMilitaryPerLevel	50
 	StarbaseCostMilitaryBase	800.5
@@ -141,4 +166,40 @@ TEST_F(ActorCovenantStarbaseTest, AStationIsBuiltStageByStageKeepingItsShareOfHe
     EXPECT_EQ(station->constructionStage, -1);
     EXPECT_TRUE(station->appliesBonuses());
     EXPECT_FLOAT_EQ(station->getConstructionFraction(), 1.0f);
+}
+
+TEST_F(ActorCovenantStarbaseTest, MilitaryStationsStopAtTheSectorsLimit)
+{
+    // Every civilian kind is the farm here: once the home carries it, the other planets may only
+    // have military stations, two allowed x 1.25 = 3.
+    auto* d = const_cast<CovenantDefinition*>(korr->getDefinition());
+    d->StarbaseMinerals = d->StarbaseTech = d->StarbaseMoney = d->StarbaseFood;
+    sized.mult = 1.25f;
+    platform.setExpansionPresent(true);
+    std::vector<Actor*> planets{home};
+    for (int32_t i = 1; i < 6; ++i)
+        planets.push_back(planetOf(korr, 30.0f + 100.0f * static_cast<float>(i), 30.0f));
+    for (Actor* planet : planets)
+        planet->setStat(CharacterStat::Minerals, 100000);
+    korr->stats.set(CovenantStat::Money, 100000);
+    ASSERT_TRUE(korr->tryStarbase(home));
+
+    // Rounds of planet turns, the military planet found afresh each round as the update does.
+    int32_t built = 0;
+    for (int32_t round = 0; round < 5; ++round)
+    {
+        korr->militaryStationCached = false;
+        for (Actor* planet : planets)
+            if (korr->tryStarbase(planet))
+            {
+                ++built;
+                break;
+            }
+    }
+    EXPECT_EQ(built, 3);
+    EXPECT_EQ(korr->countMilitaryStations(), 3);
+    const auto bare = std::count_if(planets.begin(), planets.end(), [](const Actor* planet) {
+        return !ActorCovenant::hasFollowerOfType(planet, nullptr, false);
+    });
+    EXPECT_EQ(bare, 2) << "six planets, four stations";
 }

@@ -508,6 +508,21 @@ TEST(BundledWorldLifeTest, TenGameHoursWithOnePlayer)
                         hour, tally.discovered.size(), tally.destroyed.size(), tally.diplomacyLines, tally.adventures,
                         tally.weddings, tally.thefts, tally.caught);
             printTownAndCrews();
+            if (hour == 2)
+            {
+                // Within two game hours the covenants have sent scouts and colony ships out, taken
+                // free planets, delivered goods, raised a station and learnt a technology.
+                const ActorCovenant::ActivityCounts all = sumActivity();
+                int32_t standing = 0;
+                int32_t built = 0;
+                countStations(standing, built);
+                EXPECT_GT(all.launchesByMission[ShipMission::Scout], 0);
+                EXPECT_GT(all.launchesByMission[ShipMission::Colonize], 0);
+                EXPECT_GT(colonised, 0);
+                EXPECT_GT(delivered, 0u);
+                EXPECT_GT(standing, 0);
+                EXPECT_GT(all.researched, 0);
+            }
         }
         // With TE_LIFE_PLANET_MINUTES the covenants' planets are printed that often as well.
         if (planetMinutes > 0 && step > 0 && step % (planetMinutes * 120) == 0)

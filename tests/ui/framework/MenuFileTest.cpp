@@ -49,6 +49,29 @@ TEST_F(MenuFileTest, FilesLoadInDescendingNameOrder)
     EXPECT_EQ(ui->findMenu("b")->filePath, "UI/b.mnu");
 }
 
+// Files read ahead load as if read at the first load, in the same order, with a file that could
+// not be read (here an empty one) still reported then and a file that came later read then; a
+// reload reads every file anew.
+TEST_F(MenuFileTest, MenusReadAheadServeTheFirstLoadOnly)
+{
+    writeMenu("A.mnu", "name A");
+    writeMenu("b.mnu", "name b");
+    writeMenu("empty.mnu", "");
+    setVar("developer", "1");
+    ui->readMenusAhead();
+    writeMenu("A.mnu", "name Changed");
+    writeMenu("C.mnu", "name C");
+    CapturedLog log;
+    ui->loadMenus(false);
+    EXPECT_EQ(loadedNames(), (std::vector<std::string>{"C", "b", "A"}));
+    EXPECT_TRUE(log.contains("Couldn't load menu UI/empty.mnu\n"));
+
+    ui->loadMenus(true);
+    ui->releaseRetired();
+    EXPECT_EQ(ui->findMenu("A"), nullptr);
+    EXPECT_NE(ui->findMenu("Changed"), nullptr);
+}
+
 // The type line picks the class in any case; a file without one is a plain menu; an unknown type
 // or an empty file is reported for developers and skipped. Keywords make their classes, with the
 // class defaults, and a block opened by any token still reads.
