@@ -614,12 +614,15 @@ ArchetypeNpcQuestBase
 	CanBeQuestGoal			0
 }
 
+// The castaway, the passenger and the consignee are people the captain rescues, escorts or
+// delivers to: talked to, never fired at.
 ArchetypeNpcRescueMale
 {
 	Base				ArchetypeNpcQuestBase
 	ArchetypeName			"Castaway"
 	Male				1
 	RandomNameFile			npcsMale
+	CanPlayerAttack			0
 }
 
 ArchetypeNpcRescueFemale
@@ -628,6 +631,7 @@ ArchetypeNpcRescueFemale
 	ArchetypeName			"Castaway"
 	Male				0
 	RandomNameFile			npcsFemale
+	CanPlayerAttack			0
 }
 
 ArchetypeNpcEscortMale
@@ -636,6 +640,7 @@ ArchetypeNpcEscortMale
 	ArchetypeName			"Passenger"
 	Male				1
 	RandomNameFile			npcsMale
+	CanPlayerAttack			0
 }
 
 ArchetypeNpcEscortFemale
@@ -644,6 +649,7 @@ ArchetypeNpcEscortFemale
 	ArchetypeName			"Passenger"
 	Male				0
 	RandomNameFile			npcsFemale
+	CanPlayerAttack			0
 }
 
 ArchetypeNpcDeliveryMale
@@ -652,6 +658,7 @@ ArchetypeNpcDeliveryMale
 	ArchetypeName			"Consignee"
 	Male				1
 	RandomNameFile			npcsMale
+	CanPlayerAttack			0
 }
 
 ArchetypeNpcDeliveryFemale
@@ -660,6 +667,7 @@ ArchetypeNpcDeliveryFemale
 	ArchetypeName			"Consignee"
 	Male				0
 	RandomNameFile			npcsFemale
+	CanPlayerAttack			0
 }
 
 ArchetypeNpcRenegadeMale

@@ -1551,6 +1551,14 @@ protected:
     // quest stays.
     Quest* replaceSolvedQuest(Quest* quest, bool& replaced);
     static void discardQuest(Quest* quest);
+    // The entity table's occupants slot by slot, taken before a quest is set up: whatever stands
+    // in a slot afterwards and is not the same entity came with the set-up.
+    std::vector<const Entity*> entityTableSnapshot() const;
+    // Takes out of the world what a quest placed since the snapshot when the quest goes before any
+    // player saw it (its set-up failed, or it was made only to be dropped): the creatures it marked
+    // as its own and the entities it refers to. What stood before (a townsperson, a planet, an
+    // adopted monster) stays.
+    void removeQuestPlacements(const Quest& quest, const std::vector<const Entity*>& before);
     int32_t skipChainDepth = 0; // skip-if-solved replacements running inside one another
 
     // Lists of the queries, one per nesting depth.

@@ -268,6 +268,7 @@ void Game::createInitialQuests()
                 continue;
             for (int32_t attempt = 0; attempt < InitialQuestTries; ++attempt)
             {
+                const std::vector<const Entity*> before = entityTableSnapshot();
                 Quest* quest = createRandomQuest(nullptr, nullptr, startingLevel(), true, true);
                 if (!quest)
                     continue;
@@ -276,6 +277,8 @@ void Game::createInitialQuests()
                     quest->isHidden = false;
                     break;
                 }
+                // Nobody saw it: the NPCs and monsters it placed leave with it.
+                removeQuestPlacements(*quest, before);
                 removeQuest(quest->questId);
             }
         }

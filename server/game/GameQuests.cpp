@@ -137,6 +137,37 @@ void Game::discardQuest(Quest* quest)
     delete quest;
 }
 
+std::vector<const Entity*> Game::entityTableSnapshot() const
+{
+    std::vector<const Entity*> occupants(entities.size(), nullptr);
+    for (size_t i = 0; i < entities.size(); ++i)
+        occupants[i] = entities[i].entity;
+    return occupants;
+}
+
+void Game::removeQuestPlacements(const Quest& quest, const std::vector<const Entity*>& before)
+{
+    const auto refersTo = [&quest](const Entity* entity) {
+        return entity == quest.primaryEntity.getAs<Entity>() || entity == quest.secondaryEntity.getAs<Entity>() ||
+               entity == quest.thirdEntity.getAs<Entity>() || entity == quest.questObject.getAs<Entity>() ||
+               entity == quest.focusObject.getAs<Entity>() || quest.findQuestEntity(entity) >= 0;
+    };
+    std::vector<Entity*> placed;
+    for (size_t i = 0; i < entities.size(); ++i)
+    {
+        Entity* entity = entities[i].entity;
+        if (!entity || (i < before.size() && before[i] == entity) || dynamic_cast<const Player*>(entity))
+            continue;
+        const auto* actor = dynamic_cast<const Actor*>(entity);
+        if ((actor && actor->specialMonster) || refersTo(entity))
+            placed.push_back(entity);
+    }
+    // Gone at once, not at the next frame's events: the next quest made in the same pass must not
+    // take one of them up as its own.
+    for (Entity* entity : placed)
+        deleteEntity(entity, true);
+}
+
 bool Game::shouldSkipSolvedQuest(const Quest* quest) const
 {
     const Player* first = getPlayer(0);
@@ -172,6 +203,7 @@ Quest* Game::createRandomQuest(const DatabaseEntry* entry, Entity* giver, int32_
     {
         const int32_t questLevel = pickQuestLevel(level, raiseOnly);
         const DatabaseEntry* chosen = chooseQuestEntry(entry, questLevel, true, false);
+        const std::vector<const Entity*> before = entityTableSnapshot();
         Quest* quest = chosen ? setUpQuest(chosen, questLevel, held, giver, nullptr, nullptr, 0, parent) : nullptr;
         if (!quest)
             continue;
@@ -183,6 +215,7 @@ Quest* Game::createRandomQuest(const DatabaseEntry* entry, Entity* giver, int32_
         }
         if (quest->aborted)
         {
+            removeQuestPlacements(*quest, before);
             discardQuest(quest);
             continue;
         }
@@ -202,11 +235,13 @@ Quest* Game::createQuestFromDefinition(const DatabaseEntry* entry, Entity* targe
         return nullptr;
     const int32_t level = pickQuestLevel(-1, false);
     const DatabaseEntry* chosen = chooseQuestEntry(entry, level, false, false);
+    const std::vector<const Entity*> before = entityTableSnapshot();
     Quest* quest = chosen ? setUpQuest(chosen, level, held, nullptr, target, other, extra) : nullptr;
     if (!quest)
         return nullptr;
     if (quest->aborted)
     {
+        removeQuestPlacements(*quest, before);
         discardQuest(quest);
         return nullptr;
     }

@@ -21,7 +21,9 @@
 #include "world/World.h"
 #include "world/WorldServices.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace
@@ -37,11 +39,21 @@ float randomHealthFraction(const QuestDefinition& d)
     return g_randomSystem ? g_randomSystem->randomFloatRange(d.minHealth, d.maxHealth, 0) : d.minHealth;
 }
 
-// The health becomes the fraction of the reference's maximum, rounded up.
-void setHealthFraction(Actor* actor, int32_t maximum, float fraction)
+// The share of a reference's maximum health that a quest's NPC starts with, rounded up: never
+// below 1, so that no NPC the quest needs starts dead. Null (the health stays as it is) when the
+// definition gives no health range: without MinHealth and MaxHealth the share would be 0.
+std::optional<int32_t> healthShare(const QuestDefinition& d, int32_t maximum, float fraction)
 {
-    if (actor)
-        actor->health = static_cast<int32_t>(std::ceil(static_cast<float>(maximum) * fraction));
+    if (d.maxHealth <= 0.0f)
+        return std::nullopt;
+    return std::max(1, static_cast<int32_t>(std::ceil(static_cast<float>(maximum) * fraction)));
+}
+
+// The health becomes the share of the reference's maximum (see healthShare).
+void setHealthFraction(Actor* actor, const QuestDefinition& d, int32_t maximum, float fraction)
+{
+    if (const std::optional<int32_t> share = healthShare(d, maximum, fraction); actor && share)
+        actor->health = *share;
 }
 
 void makePassive(Actor* actor)
@@ -334,10 +346,9 @@ void Quest::generateCreatureContent(bool restoring, const Quest* parent, Entity*
         prepareQuestMonster(victim, false);
         makePassive(victim);
         victim->clearOpponents();
-        const auto lowered = static_cast<int32_t>(
-            std::ceil(static_cast<float>(victim->getMaxHealth()) * randomHealthFraction(d)));
-        if (lowered < victim->health)
-            victim->health = lowered;
+        const std::optional<int32_t> lowered = healthShare(d, victim->getMaxHealth(), randomHealthFraction(d));
+        if (lowered && *lowered < victim->health)
+            victim->health = *lowered;
         Actor* kidnapper = restoring ? findActorOfType(monsterType, -1) : nullptr;
         if (!kidnapper && g_spawnSystem)
             kidnapper = g_spawnSystem->spawnMonster(monsterType, victim->position, -1, MonsterRarity::Normal,
@@ -360,7 +371,7 @@ void Quest::generateCreatureContent(bool restoring, const Quest* parent, Entity*
             aborted = true;
             return;
         }
-        setHealthFraction(npc, npc->getMaxHealth(), randomHealthFraction(d));
+        setHealthFraction(npc, d, npc->getMaxHealth(), randomHealthFraction(d));
         if (!d.aggressiveNpc)
             makePassive(npc);
         return;
@@ -738,7 +749,7 @@ void Quest::placeRescueNpc(bool restoring, const Quest* parent, Entity* entity)
         return;
     npc->setNameIndex(static_cast<int32_t>(nameSeeds[1]));
     const Entity* primary = getPrimaryEntity();
-    setHealthFraction(npc, primary ? primary->getMaxHealth() : npc->getMaxHealth(), randomHealthFraction(d));
+    setHealthFraction(npc, d, primary ? primary->getMaxHealth() : npc->getMaxHealth(), randomHealthFraction(d));
     makePassive(npc);
     npc->easyToFind = d.easyToFind;
     if (parent && parent->questType == QuestType::RescueNpc)

@@ -211,6 +211,53 @@ TEST_F(GameQuestUpkeepTest, ACovenantThatCanGiveNoQuestDoesNotStallTheFirstQuest
     EXPECT_NE(random.getState(0), before) << "the covenant's quest was tried";
 }
 
+// The Game's own steps for a quest that is dropped, reached through member pointers taken inside
+// a class derived from the Game.
+struct DroppedQuestSteps : Game
+{
+    static std::vector<const Entity*> snapshot(const Game& game)
+    {
+        return (game.*(&DroppedQuestSteps::entityTableSnapshot))();
+    }
+    static void removePlacements(Game& game, const Quest& quest, const std::vector<const Entity*>& before)
+    {
+        (game.*(&DroppedQuestSteps::removeQuestPlacements))(quest, before);
+    }
+};
+
+// A quest that goes before any player saw it (a failed set-up, or one of the other covenants'
+// quests that the first quests make and drop again) takes what it placed with it: the creature it
+// marked as its own and the chest it refers to. What stood before (the townsperson it was about, a
+// creature another quest marked) and what merely came meanwhile stays.
+TEST_F(GameQuestUpkeepTest, ADroppedQuestTakesTheCreaturesItPlacedWithIt)
+{
+    loadTown();
+    connectPlayer("Ann", 0, 1.0f, 1.0f);
+    TownNpc* warmaster = townNpc(TownSlot::Warmaster, "NpcWarmaster");
+    auto* earlier = spawn<Actor>(1, 40.0f, 40.0f);
+    earlier->specialMonster = true;
+    const std::vector<const Entity*> before = DroppedQuestSteps::snapshot(*game);
+
+    auto* castaway = spawn<Actor>(1, 30.0f, 30.0f);
+    castaway->specialMonster = true;
+    auto* chest = spawn<Entity>(1, 31.0f, 30.0f);
+    auto* passerby = spawn<Actor>(1, 32.0f, 30.0f);
+    const int32_t castawayNumber = castaway->entityNumber;
+    const int32_t chestNumber = chest->entityNumber;
+    Quest quest;
+    quest.primaryEntity.assign(warmaster);
+    quest.secondaryEntity.assign(castaway);
+    quest.questObject.assign(chest);
+    DroppedQuestSteps::removePlacements(*game, quest, before);
+
+    EXPECT_EQ(game->getEntity(castawayNumber), nullptr);
+    EXPECT_EQ(game->getEntity(chestNumber), nullptr);
+    EXPECT_EQ(quest.getSecondaryEntity(), nullptr);
+    for (const Entity* stays : {static_cast<const Entity*>(warmaster), static_cast<const Entity*>(earlier),
+                                static_cast<const Entity*>(passerby)})
+        EXPECT_EQ(game->getEntity(stays->entityNumber), stays);
+}
+
 TEST_F(GameQuestUpkeepTest, ATownMissingItsWarmasterAsksForANewOne)
 {
     loadTown();

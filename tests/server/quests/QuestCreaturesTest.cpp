@@ -19,6 +19,9 @@ const char* const questCreaturesEntries =
     "QuestGroup\n{\n\tType Quest\n\tQuestType KillMonsterGroup\n\tHasWorldLevel 1\n}\n"
     "QuestRescue\n{\n\tType Quest\n\tQuestType RescueNpc\n\tHasWorldLevel 1\n\tMinHealth 0.5\n\tMaxHealth 0.5\n"
     "\tNeedRandomNpcName 1\n}\n"
+    "QuestRescueWhole\n{\n\tType Quest\n\tQuestType RescueNpc\n\tHasWorldLevel 1\n\tEntitiesAlreadySpawned 1\n}\n"
+    "QuestRescueSliver\n{\n\tType Quest\n\tQuestType RescueNpc\n\tHasWorldLevel 1\n\tEntitiesAlreadySpawned 1\n"
+    "\tMaxHealth 0.001\n}\n"
     "QuestSpotted\n{\n\tType Quest\n\tQuestType UniqueMonsterSpotted\n\tHasWorldLevel 1\n}\n"
     "QuestGuardedRescue\n{\n\tType Quest\n\tQuestType RescueNpc\n\tHasWorldLevel 1\n\tNeedsGuard 1\n}\n"
     "QuestGuardedSpotted\n{\n\tType Quest\n\tQuestType UniqueMonsterSpotted\n\tHasWorldLevel 1\n\tNeedsGuard 1\n}\n"
@@ -96,6 +99,30 @@ TEST_F(QuestCreaturesTest, TheNpcToRescueStartsAtItsShareOfThePrimarysHealth)
     EXPECT_TRUE(npc->ignoresHate()) << "it starts no fight and hate passes it by";
     EXPECT_TRUE(npc->specialMonster);
     EXPECT_EQ(npc->nameIndex, static_cast<int32_t>(quest->nameSeeds[1]));
+}
+
+// The NPC to rescue never starts dead: a definition without a health range (neither MinHealth
+// nor MaxHealth, as most rescues) leaves its health whole, and a share that rounds to nothing
+// leaves it 1.
+TEST_F(QuestCreaturesTest, TheNpcToRescueNeverStartsDead)
+{
+    struct Case
+    {
+        const char* quest;
+        int32_t expected;
+    };
+    for (const Case& c : {Case{"QuestRescueWhole", 80}, Case{"QuestRescueSliver", 1}})
+    {
+        auto* giver = spawn<Actor>(1, 20.0f, 20.0f);
+        giver->maxHealth = giver->health = 200;
+        auto* castaway = spawn<Actor>(1, 30.0f, 30.0f);
+        castaway->maxHealth = castaway->health = 80;
+        Quest* quest = addQuest(c.quest, giver, castaway);
+        quest->generateCreatureContent(false, nullptr, nullptr, nullptr);
+        ASSERT_FALSE(quest->aborted) << c.quest;
+        ASSERT_EQ(quest->getSecondaryEntity(), castaway) << c.quest;
+        EXPECT_EQ(castaway->health, c.expected) << c.quest;
+    }
 }
 
 // A boss quest draws a boss type no other quest holds and places it at boss rarity; a second
