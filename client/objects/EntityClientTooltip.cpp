@@ -160,7 +160,9 @@ std::string EntityClient::getTooltipText(bool shortText, bool anyKind, bool with
         const std::string color = d->getString("Color");
         if (!color.empty())
             text = makeColorCodeFromName(color);
-        text += (randomName.empty() ? d->getString("Name") : inertPeerText(randomName)) + PopColor;
+        // A chest's own name (a wreck's, a statue's, a hero's chest) is the text the server made
+        // for it, a localisation key with the name inside, and is localised as it is drawn.
+        text += (randomName.empty() ? d->getString("Name") : randomName) + PopColor;
         if (shortText)
             return text;
         text += d->getString("Desc");

@@ -417,6 +417,12 @@ TEST_F(EntityClientInteractionTest, MouseOverTexts)
     EXPECT_NE(unknown.find("\n$$LockedUnknown$$"), std::string::npos);
     EXPECT_NE(examined.find("\n$$LockedYes$$ (" + makeLocKey("LockPickChance", "%s", "50.0") + ")"), std::string::npos);
 
+    // A chest of its own name shows the server's text for it, a key to localise as it is drawn,
+    // not the key's characters as plain text.
+    const std::string wreck = makeLocKey("DeadBodyName", "%s", "Passenger");
+    crate->randomName = wreck;
+    EXPECT_EQ(crate->getTooltipText(true, true, false, false), wreck + "^c145");
+
     // A status effect that renames the entity leaves only its name (no level, no hints).
     EntityClient* rock = make("Rock");
     auto ghost = std::make_unique<StatusEffectClient>();
