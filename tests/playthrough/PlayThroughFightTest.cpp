@@ -544,7 +544,9 @@ void mendTheHull(GameDriver& game, HullWatch& watch, bool low, std::chrono::seco
             watch.lastKit = std::chrono::steady_clock::now();
             watch.timer = FightKitKept;
             // Kept while the hull shows low: the bar's kits are gone, and the hold's are next.
-            if (low && ++watch.keptLow >= 2)
+            // Without kits in the hold the bar's key is tried on: a busy machine can show the
+            // darkened place later than the look.
+            if (low && ++watch.keptLow >= 2 && !watch.kitPlaces.empty())
                 watch.bound = false;
             return;
         }
