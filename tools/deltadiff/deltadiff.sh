@@ -46,8 +46,10 @@ for build in new-plain old-sanitized new-sanitized; do
 done
 
 if command -v valgrind >/dev/null; then
-  build "$work/old" DeltaInstructions "$work/old-count" -O2 -DNDEBUG
-  build . DeltaInstructions "$work/new-count" -O2 -DNDEBUG
+  # Optimised as the release benchmarks are (-O3 -DNDEBUG): at -O2 the baseline packer alone takes
+  # about a third more instructions, and the counts no longer match the ratios the benchmarks report.
+  build "$work/old" DeltaInstructions "$work/old-count" -O3 -DNDEBUG
+  build . DeltaInstructions "$work/new-count" -O3 -DNDEBUG
   instructions() {
     valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 | sed -n 's/.*refs: *//p' | tr -d ,
   }
