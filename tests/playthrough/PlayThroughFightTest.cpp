@@ -879,6 +879,43 @@ int clickAPlus(GameDriver& game, int x, int y, const Region& reminder, int click
     return made;
 }
 
+// On the skill screen: the first skill's plus clicked until its level has risen `levels` times, or
+// until a click leaves it as it was (a level the captain's level or money does not allow yet); the
+// levels it rose. The screen slides into place after its frame shows: the skill's picture and plus
+// are looked at until two pictures a couple of frames apart show them alike. The level is drawn
+// at the skill picture's bottom right, left of and below the plus; the server's answer shows there
+// a frame or more after the click.
+int raiseTheFirstSkill(GameDriver& game, int levels)
+{
+    const auto [x, y] = SkillPluses[0];
+    const Region skill{x - 40, y - 12, 56, 44};
+    const Region level{x - 24, y + 12, 18, 16};
+    game.pointAtMenu(x, y);
+    Picture settled = game.picture();
+    for (int look = 0; look < 5; ++look)
+    {
+        playthrough::waitForTwoFrames(game);
+        const Picture now = game.picture();
+        const bool still = fightChange(settled, now, skill) < 0.01;
+        settled = now;
+        if (still)
+            break;
+    }
+    int raised = 0;
+    while (raised < levels && pointsWait(game.picture(), HudSkillsWait))
+    {
+        const Picture before = game.picture();
+        game.pressHere(1);
+        const Picture after =
+            game.waitForPicture([&](const Picture& p) { return fightChange(before, p, level) > 0.02; }, 5s);
+        if (fightChange(before, after, level) <= 0.02)
+            break;
+        ++raised;
+        playthrough::waitForTwoFrames(game);
+    }
+    return raised;
+}
+
 // Before the fight, the points the level-ups on arrival gave, spent the way a new captain readies
 // the ship for a pack of pirates: the attribute points on Vitality (each adds six points to the
 // hull, to its most and to what it holds now), the skill points on the basic attack (the first
@@ -912,7 +949,7 @@ void readyForTheFight(GameDriver& game, int attributePoints, int skillPoints)
     {
         game.key("k");
         game.waitForPicture(skillScreenShown, 10s);
-        skill = clickAPlus(game, SkillPluses[0].first, SkillPluses[0].second, HudSkillsWait, skillPoints);
+        skill = raiseTheFirstSkill(game, skillPoints);
         game.pointAtMenu(FightRest.x, FightRest.y);
         playthrough::waitForTwoFrames(game);
         game.savePicture("3-basic-attack");
@@ -921,7 +958,7 @@ void readyForTheFight(GameDriver& game, int attributePoints, int skillPoints)
     }
     const Picture after = game.picture();
     game.savePicture("3-points-spent");
-    std::printf("before the fight: %d clicks on Vitality's plus, %d on the basic attack's; attribute points %s, "
+    std::printf("before the fight: %d clicks on Vitality's plus, the basic attack %d levels up; attribute points %s, "
                 "skill points %s\n",
                 vitality, skill, pointsWait(after, HudAttributesWait) ? "still wait" : "spent",
                 pointsWait(after, HudSkillsWait) ? "still wait" : "spent");
