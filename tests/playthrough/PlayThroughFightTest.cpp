@@ -880,11 +880,11 @@ int clickAPlus(GameDriver& game, int x, int y, const Region& reminder, int click
 }
 
 // On the skill screen: the first skill's plus clicked until its level has risen `levels` times, or
-// until a click leaves it as it was (a level the captain's level or money does not allow yet); the
-// levels it rose. The screen slides into place after its frame shows: the skill's picture and plus
-// are looked at until two pictures a couple of frames apart show them alike. The level is drawn
-// at the skill picture's bottom right, left of and below the plus; the server's answer shows there
-// a frame or more after the click.
+// until a click leaves it as it was (no point left, or a level the captain's level or money does
+// not allow yet); the levels it rose. The screen slides into place after its frame shows: the
+// skill's picture and plus are looked at until two pictures a couple of frames apart show them
+// alike. The level is drawn at the skill picture's bottom right, left of and below the plus; the
+// server's answer shows there a frame or more after the click.
 int raiseTheFirstSkill(GameDriver& game, int levels)
 {
     const auto [x, y] = SkillPluses[0];
@@ -901,8 +901,10 @@ int raiseTheFirstSkill(GameDriver& game, int levels)
         if (still)
             break;
     }
+    // The plus's pop-up help covers the HUD's reminders while the pointer rests there: a click
+    // without a point left changes nothing, and ends the clicks as a refused one does.
     int raised = 0;
-    while (raised < levels && pointsWait(game.picture(), HudSkillsWait))
+    while (raised < levels)
     {
         const Picture before = game.picture();
         game.pressHere(1);
