@@ -921,10 +921,11 @@ int raiseTheFirstSkill(GameDriver& game, int levels)
 // Before the fight, the points the level-ups on arrival gave, spent the way a new captain readies
 // the ship for a pack of pirates: the attribute points on Vitality (each adds six points to the
 // hull, to its most and to what it holds now), the skill points on the basic attack (the first
-// skill of the class's first tree: each level adds to its damage; a level the captain's level or
-// money does not allow yet is refused, and its point waits). At most as many points as asked of
-// each: the rest wait for the pilot's sheet and the skill screen after the fight.
-void readyForTheFight(GameDriver& game, int attributePoints, int skillPoints)
+// skill of the class's first tree: each level adds to its damage and costs a point more than the
+// last; a level the points left, the captain's level or money do not allow yet is refused, and its
+// points wait). At most as many attribute points and skill levels as asked: the rest wait for the
+// pilot's sheet and the skill screen after the fight.
+void readyForTheFight(GameDriver& game, int attributePoints, int skillLevels)
 {
     closeConsole(game);
     playOnPastAVictory(game);
@@ -947,11 +948,11 @@ void readyForTheFight(GameDriver& game, int attributePoints, int skillPoints)
         game.waitForPicture([](const Picture& p) { return !fightSheetShown(p); }, 5s);
     }
     int skill = 0;
-    if (pointsWait(game.picture(), HudSkillsWait) && skillPoints > 0)
+    if (pointsWait(game.picture(), HudSkillsWait) && skillLevels > 0)
     {
         game.key("k");
         game.waitForPicture(skillScreenShown, 10s);
-        skill = raiseTheFirstSkill(game, skillPoints);
+        skill = raiseTheFirstSkill(game, skillLevels);
         game.pointAtMenu(FightRest.x, FightRest.y);
         playthrough::waitForTwoFrames(game);
         game.savePicture("3-basic-attack");
