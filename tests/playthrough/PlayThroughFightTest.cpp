@@ -280,6 +280,25 @@ constexpr Region SheetLevel{356, 198, 80, 16};
 constexpr Region SheetMoney{440, 198, 164, 16};
 constexpr Region SheetKills{490, 216, 114, 16};
 constexpr Region SheetXp{356, 294, 248, 12};
+// The hull's bar on the pilot's sheet, filled in green from its left as far as the hull holds.
+constexpr Region SheetHull{356, 245, 248, 1};
+
+// How far the hull's bar on the pilot's sheet is filled, 0 to 1 (0 without a picture).
+double sheetHullShare(const Picture& sheet)
+{
+    if (sheet.width == 0)
+        return 0.0;
+    const int y = SheetHull.y * sheet.height / 480;
+    const int from = SheetHull.x * sheet.width / 640;
+    const int to = std::min((SheetHull.x + SheetHull.w) * sheet.width / 640, sheet.width);
+    int green = 0;
+    for (int x = from; x < to; ++x)
+    {
+        const uint8_t* p = &sheet.rgb[(static_cast<size_t>(y) * sheet.width + x) * 3];
+        green += p[1] > p[0] + 30 && p[1] > p[2] + 20 ? 1 : 0;
+    }
+    return to > from ? static_cast<double>(green) / (to - from) : 0.0;
+}
 
 // The hold's panel (its bag place, the first bag's sixteen places in rows of four below it, its
 // title) and the quick-use bar's second place (key "2").
@@ -292,6 +311,9 @@ constexpr Region FightHoldTitle{470, 52, 1, 1};
 constexpr Region FightSpareShipPlaces[] = {
     {220, 180, 32, 32}, {100, 100, 32, 32}, {140, 180, 32, 32}, {180, 180, 32, 32}, {220, 220, 32, 32}};
 constexpr Region FightUseSlotTwo{186, 401, 32, 32};
+// The count of the hold's things and its places ("5/6") on the HUD's status panel, which is drawn
+// over the scene: nothing but the count changes there.
+constexpr Region HudHoldCount{268, 27, 30, 14};
 
 // The places of the bag a new captain sets out with (the hold's first bag).
 constexpr int FightBagPlaces = 6;
@@ -323,9 +345,12 @@ constexpr Region FightRest{630, 470, 1, 1};
 // gate's picture when the ship is beside the gate (h). A gate's label is a name of a few words
 // ("wormhole to ..."), at least as wide as `FightGateLabelWidth`; a few coins' amount beside the
 // gate ("37c") is narrower. A gate has one label: of the wide ones within that reach, the one
-// nearest the gate's point; the others there are the labels of loot that lies by the gate.
+// nearest the place where a gate's label stands in the sector view (centred `FightGateLabelAbove`
+// above its point); the others there are the labels of loot that lies by the gate, an item's
+// name as wide as a gate's among them.
 constexpr Region FightGateLabelReach{0, 0, 72, 100};
 constexpr int FightGateLabelBelow = 40;
+constexpr int FightGateLabelAbove = 40;
 constexpr int FightGateLabelWidth = 80;
 // How far from the ship at the screen's centre the loot's labels show, in the menus' layout: the
 // pirate died within the basic attack's reach of the ship, and the ship has not flown off since.
@@ -350,16 +375,15 @@ bool fightTargetNamed(const Picture& picture)
     return letters * 50 > (x1 - x0) * (y1 - y0);
 }
 
-// Whether the pilot's sheet shows: the blue frame of its panel runs down both its sides. Its top
-// edge is not looked at (the target panel is drawn over it while the ship has a target), nor the
-// lower ends of its sides (the quick-use bar is drawn over them). The frame is a stretched
-// texture's edge: the best column of pixels near each side counts.
-bool fightSheetShown(const Picture& picture)
+// Whether a panel's blue frame runs down both its sides, near the columns given (the menus'
+// layout) between two rows: the best column of pixels near each side counts (the frame is a
+// stretched texture's edge).
+bool panelSidesShown(const Picture& picture, int left, int right, int topRow, int bottomRow)
 {
     if (picture.width == 0)
         return false;
-    const int top = 70 * picture.height / 480;
-    const int bottom = std::min(330 * picture.height / 480, picture.height);
+    const int top = topRow * picture.height / 480;
+    const int bottom = std::min(bottomRow * picture.height / 480, picture.height);
     const auto frameColumn = [&](int column) {
         int frame = 0;
         for (int row = top; row < bottom; ++row)
@@ -377,7 +401,22 @@ bool fightSheetShown(const Picture& picture)
             best = std::max(best, frameColumn(column));
         return best;
     };
-    return bestColumn(340, 345) > 0.8 && bestColumn(615, 620) > 0.8;
+    return bestColumn(left, left + 5) > 0.8 && bestColumn(right, right + 5) > 0.8;
+}
+
+// Whether the pilot's sheet shows: the blue frame of its panel runs down both its sides. Its top
+// edge is not looked at (the target panel is drawn over it while the ship has a target), nor the
+// lower ends of its sides (the quick-use bar is drawn over them).
+bool fightSheetShown(const Picture& picture)
+{
+    return panelSidesShown(picture, 340, 615, 70, 330);
+}
+
+// Whether the skill screen shows: its frame runs down the window's sides (its top left lies under
+// the HUD's status panel, its bottom under the quick-use bar).
+bool skillScreenShown(const Picture& picture)
+{
+    return panelSidesShown(picture, 11, 622, 130, 380);
 }
 
 // The pilot's sheet, opened by its key, pictured and shut by the same key. It opens a frame or more
@@ -607,9 +646,11 @@ namespace
 // Where the labels of the things lying in space show while a player holds Alt: the centres of the
 // regions of the scene (clear of the HUD's panels at the top and its use bar at the bottom) that
 // differ clearly from the pictures without them and stay as they are while Alt is held, largest
-// first, in the menus' layout. A label is a box of text: wider than it is tall, and at least three
-// cells wide (a few coins' "26c" takes three or four), wider than a ship's picture, which is all
-// else that moves in these pictures. Each with its width.
+// first, in the menus' layout. A label is a box of text: wider than it is tall, and at least 24
+// layout pixels wide (a few coins' "26c" takes 24 to 32), wider than a ship's picture, which is all
+// else that moves in these pictures. Each with its width. The regions are found in cells of four
+// layout pixels: the labels of things that lie together (an item and the coins beside it, a gate's
+// name above them) stand a few pixels apart, and cells twice as large joined them into one.
 struct LabelSpot
 {
     int x, y, width;
@@ -618,7 +659,7 @@ struct LabelSpot
 std::vector<LabelSpot> labelSpots(const Picture& plain, const Picture& labelled, const Picture& labelledLater,
                                   const Picture& plainLater)
 {
-    constexpr int Cell = 8;
+    constexpr int Cell = 4;
     constexpr int Left = 0;
     constexpr int Top = 96;
     constexpr int Columns = 640 / Cell;
@@ -669,7 +710,7 @@ std::vector<LabelSpot> labelSpots(const Picture& plain, const Picture& labelled,
         }
         const int wide = blob.right - blob.left + 1;
         const int tall = blob.bottom - blob.top + 1;
-        if (wide >= 3 && wide > tall)
+        if (wide * Cell >= 24 && wide > tall)
             blobs.push_back(blob);
     }
     std::sort(blobs.begin(), blobs.end(), [](const Blob& a, const Blob& b) { return a.cells > b.cells; });
@@ -790,6 +831,141 @@ void spendThePoints(GameDriver& game)
     game.key("k");
     GameDriver::pause(1000);
 }
+
+// The HUD's reminders below its status panel, each line drawn in white while points wait: the
+// attribute points' on the first line, the skill points' on the second.
+constexpr Region HudAttributesWait{6, 53, 140, 9};
+constexpr Region HudSkillsWait{6, 68, 120, 9};
+
+// Share of the pixels of a region that are near white (the HUD's letters; the scene behind them is
+// blue, and its few stars take less than a hundredth of a line's region).
+double whiteIn(const Picture& picture, const Region& area)
+{
+    int white = 0;
+    int all = 0;
+    for (int row = area.y * picture.height / 480; row < std::min((area.y + area.h) * picture.height / 480, picture.height);
+         ++row)
+        for (int column = area.x * picture.width / 640;
+             column < std::min((area.x + area.w) * picture.width / 640, picture.width); ++column)
+        {
+            const uint8_t* p = &picture.rgb[(static_cast<size_t>(row) * picture.width + column) * 3];
+            ++all;
+            white += std::min({p[0], p[1], p[2]}) > 170 ? 1 : 0;
+        }
+    return all ? static_cast<double>(white) / all : 0.0;
+}
+
+bool pointsWait(const Picture& picture, const Region& reminder)
+{
+    return whiteIn(picture, reminder) > 0.05;
+}
+
+// Clicks a plus (a point of the menus' layout) `clicks` times, or until the HUD's reminder of the
+// points it spends is gone; the clicks made. The pointer is laid on the plus and rests there; each
+// click waits for two frames drawn after the last, so that every click comes in a frame of its
+// own. The server answers each a frame or more later (seconds on a busy machine): the reminder is
+// looked at every few clicks, and a click beyond the last point spends nothing.
+int clickAPlus(GameDriver& game, int x, int y, const Region& reminder, int clicks)
+{
+    game.pointAtMenu(x, y);
+    playthrough::waitForTwoFrames(game);
+    int made = 0;
+    while (made < clicks && (made % 5 != 0 || pointsWait(game.picture(), reminder)))
+    {
+        game.pressHere(1);
+        ++made;
+        playthrough::waitForTwoFrames(game);
+    }
+    return made;
+}
+
+// On the skill screen: the first skill's plus clicked until its level has risen `levels` times, or
+// until a click leaves it as it was (no point left, or a level the captain's level or money does
+// not allow yet); the levels it rose. The screen slides into place after its frame shows: the
+// skill's picture and plus are looked at until two pictures a couple of frames apart show them
+// alike. The level is drawn at the skill picture's bottom right, left of and below the plus; the
+// server's answer shows there a frame or more after the click.
+int raiseTheFirstSkill(GameDriver& game, int levels)
+{
+    const auto [x, y] = SkillPluses[0];
+    const Region skill{x - 40, y - 12, 56, 44};
+    const Region level{x - 24, y + 12, 18, 16};
+    game.pointAtMenu(x, y);
+    Picture settled = game.picture();
+    for (int look = 0; look < 5; ++look)
+    {
+        playthrough::waitForTwoFrames(game);
+        const Picture now = game.picture();
+        const bool still = fightChange(settled, now, skill) < 0.01;
+        settled = now;
+        if (still)
+            break;
+    }
+    // The plus's pop-up help covers the HUD's reminders while the pointer rests there: a click
+    // without a point left changes nothing, and ends the clicks as a refused one does.
+    int raised = 0;
+    while (raised < levels)
+    {
+        const Picture before = game.picture();
+        game.pressHere(1);
+        const Picture after =
+            game.waitForPicture([&](const Picture& p) { return fightChange(before, p, level) > 0.02; }, 5s);
+        if (fightChange(before, after, level) <= 0.02)
+            break;
+        ++raised;
+        playthrough::waitForTwoFrames(game);
+    }
+    return raised;
+}
+
+// Before the fight, the points the level-ups on arrival gave, spent the way a new captain readies
+// the ship for a pack of pirates: the attribute points on Vitality (each adds six points to the
+// hull, to its most and to what it holds now), the skill points on the basic attack (the first
+// skill of the class's first tree: each level adds to its damage and costs a point more than the
+// last; a level the points left, the captain's level or money do not allow yet is refused, and its
+// points wait). At most as many attribute points and skill levels as asked: the rest wait for the
+// pilot's sheet and the skill screen after the fight.
+void readyForTheFight(GameDriver& game, int attributePoints, int skillLevels)
+{
+    closeConsole(game);
+    playOnPastAVictory(game);
+    game.pointAtMenu(FightRest.x, FightRest.y);
+    // The level-ups come with the first contact a moment after the arrival.
+    const Picture before =
+        game.waitForPicture([](const Picture& p) { return pointsWait(p, HudAttributesWait); }, 10s);
+    game.savePicture("3-points-waiting");
+    int vitality = 0;
+    if (pointsWait(before, HudAttributesWait) && attributePoints > 0)
+    {
+        game.key("c");
+        game.waitForPicture(fightSheetShown, 10s);
+        vitality = clickAPlus(game, SheetAttributePlus.x + SheetAttributePlus.w / 2,
+                              SheetAttributePlus.y + 2 * SheetAttributeStep + SheetAttributePlus.h / 2,
+                              HudAttributesWait, attributePoints);
+        game.pointAtMenu(FightRest.x, FightRest.y);
+        game.savePicture("3-vitality");
+        game.key("c");
+        game.waitForPicture([](const Picture& p) { return !fightSheetShown(p); }, 5s);
+    }
+    int skill = 0;
+    if (pointsWait(game.picture(), HudSkillsWait) && skillLevels > 0)
+    {
+        game.key("k");
+        game.waitForPicture(skillScreenShown, 10s);
+        skill = raiseTheFirstSkill(game, skillLevels);
+        game.pointAtMenu(FightRest.x, FightRest.y);
+        playthrough::waitForTwoFrames(game);
+        game.savePicture("3-basic-attack");
+        game.key("k");
+        game.waitForPicture([](const Picture& p) { return !skillScreenShown(p); }, 5s);
+    }
+    const Picture after = game.picture();
+    game.savePicture("3-points-spent");
+    std::printf("before the fight: %d clicks on Vitality's plus, the basic attack %d levels up; attribute points %s, "
+                "skill points %s\n",
+                vitality, skill, pointsWait(after, HudAttributesWait) ? "still wait" : "spent",
+                pointsWait(after, HudSkillsWait) ? "still wait" : "spent");
+}
 }
 
 namespace
@@ -878,7 +1054,9 @@ void refitAComponent(GameDriver& game)
 // the second system, by a click in space there, a monster of that system fought until it dies, the
 // experience it gives on the pilot's sheet and the loot picked up at once where the ship fought;
 // before the fight an item of the hold fitted to the ship, and a patch kit used by its use slot's
-// key in the fight or after the loot; with the rest, also the points of the level-ups spent.
+// key in the fight or after the loot; on arrival in the second system, the points of the level-ups
+// the arrival gave spent on the fight ahead (with the rest, some of them kept for the pilot's sheet
+// and the skill screen after the fight).
 static void playTheFight(bool theRest)
 {
     // Where the case's time goes.
@@ -954,6 +1132,10 @@ static void playTheFight(bool theRest)
         << " at " << gate.x << " " << gate.y;
     const int secondSystem = ship.zone;
     std::printf("the ship came through the star lane into system %d at %.1f %.1f\n", secondSystem, ship.x, ship.y);
+    readyForTheFight(game, theRest ? 24 : 40, theRest ? 1 : 3);
+    if (const Place settled = askPlace(game, player); settled.found)
+        ship = settled;
+    stage("points spent on the fight");
 
     // A click in space (away from every thing's picture, which a click would choose): the ship
     // turns and flies there. Here, clear of the home planet, whose picture fills the home
@@ -1064,8 +1246,9 @@ static void playTheFight(bool theRest)
         sheetAfter = screenByKey(game, "c", "4-sheet-" + std::to_string(round));
         credited = changedIn(sheetBefore, sheetAfter, SheetKills.x, SheetKills.y, SheetKills.w, SheetKills.h) > 0.004;
         std::printf("  round %d: the wheel turned %d times; the hull seen low %d times, %d kits used; the pilot's "
-                    "sheet %s\n",
-                    round, turns, watch.lowSeen, watch.kitsUsed, credited ? "counts a kill" : "counts none yet");
+                    "sheet %s, its hull's bar %.0f%% full\n",
+                    round, turns, watch.lowSeen, watch.kitsUsed, credited ? "counts a kill" : "counts none yet",
+                    100.0 * sheetHullShare(sheetAfter));
     }
     // The ship's hull and where it is, through the console (which takes the keys while it shows)
     // once the fight is over. What comes after the kill (the loot by the ship) needs the ship where
@@ -1126,7 +1309,7 @@ static void playTheFight(bool theRest)
             {
                 const float across = static_cast<float>(spots[i].x) - gateX;
                 const float above = gateY - static_cast<float>(spots[i].y);
-                const float gap = std::hypot(across, above);
+                const float gap = std::hypot(across, above - static_cast<float>(FightGateLabelAbove));
                 if (spots[i].width >= FightGateLabelWidth && std::abs(across) < FightGateLabelReach.w &&
                     above < FightGateLabelReach.h && above > -FightGateLabelBelow && (nearest < 0 || gap < nearestGap))
                 {
@@ -1164,34 +1347,63 @@ static void playTheFight(bool theRest)
     const Picture sheetLooted = screenByKey(game, "c", "4-sheet-looted");
     const bool moneyTaken =
         changedIn(sheetAfter, sheetLooted, SheetMoney.x, SheetMoney.y, SheetMoney.w, SheetMoney.h) > 0.004;
-    game.key("i");
-    const Picture holdAfter = game.waitForPicture(holdShown, 10s);
-    game.savePicture("4-hold-after-loot");
     // A thing of a kind the hold already carries (a kit the level-ups left there) joins its stack:
     // no place fills, and the stack's count at the place's bottom right changes instead, while the
     // rest of the place stays as it was. The kits' timer shades their places by a clock wipe that
     // shrinks from the top edge's middle as the timer runs: a place whose shade changed has
-    // changed along its top, and is not counted.
-    int newPlaces = 0;
-    int grownStacks = 0;
-    for (int place = 0; place < 16; ++place)
+    // changed along its top, and is not counted. A new thing's icon is drawn once its picture has
+    // loaded, a while after the HUD's count of the hold's things (beside its status panel) went up
+    // on a busy machine: the count is looked at as well, in two pictures a moment apart that agree
+    // on it, with no place of the hold emptied meanwhile.
+    struct HoldChange
     {
-        const Region here = fightHoldPlace(place);
-        const bool heldBefore = fightColours(holdBefore, here) > emptyColours + 8;
-        const bool heldAfter = fightColours(holdAfter, here) > emptyColours + 8;
-        const int half = here.w / 2;
-        const Region count{here.x + half, here.y + half, half, half};
-        const Region icon[] = {{here.x, here.y, here.w, half}, {here.x, here.y + half, half, half}};
-        if (!heldBefore && heldAfter)
-            ++newPlaces;
-        else if (heldBefore && heldAfter && fightChange(holdBefore, holdAfter, count) > 0.02 &&
-                 fightChange(holdBefore, holdAfter, icon[0]) < 0.01 && fightChange(holdBefore, holdAfter, icon[1]) < 0.01)
-            ++grownStacks;
-    }
-    std::printf("the loot: the money on the pilot's sheet %s, %d new things in the hold, %d stacks of it changed\n",
-                moneyTaken ? "changed" : "stayed", newPlaces, grownStacks);
+        int newPlaces = 0;
+        int grownStacks = 0;
+        int emptied = 0;
+    };
+    const auto holdChange = [&](const Picture& after) {
+        HoldChange change;
+        for (int place = 0; place < 16; ++place)
+        {
+            const Region here = fightHoldPlace(place);
+            const bool heldBefore = fightColours(holdBefore, here) > emptyColours + 8;
+            const bool heldAfter = fightColours(after, here) > emptyColours + 8;
+            const int half = here.w / 2;
+            const Region count{here.x + half, here.y + half, half, half};
+            const Region icon[] = {{here.x, here.y, here.w, half}, {here.x, here.y + half, half, half}};
+            if (!heldBefore && heldAfter)
+                ++change.newPlaces;
+            else if (heldBefore && !heldAfter)
+                ++change.emptied;
+            else if (heldBefore && heldAfter && fightChange(holdBefore, after, count) > 0.02 &&
+                     fightChange(holdBefore, after, icon[0]) < 0.01 && fightChange(holdBefore, after, icon[1]) < 0.01)
+                ++change.grownStacks;
+        }
+        return change;
+    };
+    const auto countMoved = [&](const Picture& after) { return fightChange(holdBefore, after, HudHoldCount) > 0.01; };
+    game.key("i");
+    Picture holdAfter = game.waitForPicture(holdShown, 10s);
+    holdAfter = game.waitForPicture(
+        [&](const Picture& p) {
+            const HoldChange change = holdChange(p);
+            return holdShown(p) && (change.newPlaces > 0 || change.grownStacks > 0 || countMoved(p));
+        },
+        8s);
+    // The places a moment later, once any new icon has had its frames.
+    playthrough::waitForTwoFrames(game);
+    const Picture holdLater = game.picture();
+    game.savePicture("4-hold-after-loot");
+    const HoldChange change = holdChange(holdLater);
+    const bool countRose = countMoved(holdAfter) && countMoved(holdLater) &&
+                           fightChange(holdAfter, holdLater, HudHoldCount) < 0.01 && change.emptied == 0;
+    const int newPlaces = change.newPlaces;
+    const int grownStacks = change.grownStacks;
+    std::printf("the loot: the money on the pilot's sheet %s, %d new things in the hold, %d stacks of it changed, "
+                "the HUD's count of the hold's things %s\n",
+                moneyTaken ? "changed" : "stayed", newPlaces, grownStacks, countRose ? "went up" : "stayed");
     EXPECT_GT(labelsClicked, 0) << "no label of a thing lying in space showed while Alt was held";
-    EXPECT_TRUE(moneyTaken || newPlaces > 0 || grownStacks > 0)
+    EXPECT_TRUE(moneyTaken || newPlaces > 0 || grownStacks > 0 || countRose)
         << "the loot was not taken: no money, nothing new in the hold";
     game.key("i");
     GameDriver::pause(800);
@@ -1244,7 +1456,10 @@ static void playTheFight(bool theRest)
 // wheel targets one and the basic attack's key (the first use slot's skill), held, fires at it
 // until the pilot's sheet counts the kill and shows its experience. Before the flight through the
 // lane, in the home system: a component of the ship taken off into the hold and fitted again by a
-// right click there. Right after the kill, while the ship is where it fought: the loot the pirate
+// right click there. On arrival beyond the lane, before the pack comes: the level-ups' points spent
+// on the hull's Vitality and the basic attack, as a new captain readies the ship for a pack of
+// pirates (without them the pack now and then wore the hull down to nothing before the first
+// kill). Right after the kill, while the ship is where it fought: the loot the pirate
 // left (its money, now and then an item) taken by a click on its label while Alt shows the labels.
 // A patch kit used by the quick-use bar's key (the kits are bound to the bar before the fight), in
 // the fight as the hull wears or else after the loot. Every pirate carries money and leaves it
@@ -1255,9 +1470,9 @@ TEST(PlayThroughTest, AShipFliesAndAFightGivesExperienceAndLoot)
     playTheFight(false);
 }
 
-// Off: the same, then the level-ups' points spent on the pilot's sheet and the skill screen. Still
-// open: now and then the second system's pirates destroyed the ship after the kill, before the
-// points were spent.
+// Off: the same, then the level-ups' points kept back spent on the pilot's sheet and the skill
+// screen. Still open: now and then the second system's pirates destroyed the ship after the kill,
+// before the points were spent (seen before most of the points went into the hull on arrival).
 TEST(PlayThroughTest, DISABLED_AFightAndASecondLevel)
 {
     playTheFight(true);
