@@ -143,9 +143,10 @@ TEST(PlayThroughQuestTest, QuestLogRivalsAndResumingThroughTheShipsMenu)
     EXPECT_GT(difference(early, later, PlayThroughQuestMiniMap), 0.0005) << "nothing moved on the minimap";
 
     // 7. What the resumed game must show again: the view around the ship, the hold and the quest
-    // log.
-    const std::vector<Picture> positionMoments = playthrough::sceneMoments(game);
-    game.savePicture("7-position");
+    // log. The views are taken while no message line shows: the left band lies where the lines
+    // stand, and a long one reaches across the right band too.
+    const std::vector<Picture> positionMoments = playthrough::sceneMomentsClearOfMessages(game, 120s);
+    positionMoments.front().save(playthrough::artefactFolder() + "/quest-7-position.png");
     const Picture hold = openScreen(game, "i", InventoryPanel, "7-hold");
     closeScreen(game, "i", hold, InventoryPanel);
     const Picture questLog = openScreen(game, "j", QuestPanel, "7-quest-log");
@@ -169,9 +170,9 @@ TEST(PlayThroughQuestTest, QuestLogRivalsAndResumingThroughTheShipsMenu)
     playthrough::restThePointerOnTheSlotBar(game);
     GameDriver::pause(3000);
 
-    const std::vector<Picture> positionAgainMoments = playthrough::sceneMoments(game);
+    const std::vector<Picture> positionAgainMoments = playthrough::sceneMomentsClearOfMessages(game, 120s);
     const Picture& positionAgain = positionAgainMoments.back();
-    game.savePicture("7-position-again");
+    positionAgainMoments.front().save(playthrough::artefactFolder() + "/quest-7-position-again.png");
     for (const PlayThroughQuestArea band : {SceneBandLeft, SceneBandRight})
     {
         const double differs =
