@@ -907,8 +907,10 @@ void takeWorkInTown(GameDriver& game, TakenWork& work, bool charting = false)
         for (const int candidate : candidates)
         {
             // A menu that closed (or lost its townsman's name) before the work was chosen went
-            // with the townsman, which flew off beyond the reach of the ship's selection: it is
-            // talked to again, as a player would.
+            // with the townsman, which flew off beyond the reach of the ship's selection. The
+            // steward, the only one to offer the charting, is talked to again when the charting is
+            // asked for; for any work the next townsman is asked (one that flies off is a poor
+            // giver to find again for the hand-in).
             for (int talk = 0; talk < 3 && giver < 0; ++talk)
             {
                 NameBox named;
@@ -953,7 +955,7 @@ void takeWorkInTown(GameDriver& game, TakenWork& work, bool charting = false)
                             std::to_string(talk) + ".png");
                 // Leave, while the menu still shows.
                 leaveTheMenu(game, menu);
-                if (choice != RowChoice::MenuWentAway)
+                if (choice != RowChoice::MenuWentAway || !charting)
                     break;
                 std::printf("the menu of %d went away before its work was chosen; talked to again\n", candidate);
                 std::fflush(stdout);
