@@ -723,13 +723,16 @@ bool npcMenuStillShown(const Picture& menu, const Picture& now)
     return npcMenuShown(menu) && npcMenuShown(now);
 }
 
-// Leaves an NPC menu by its button, while it still shows.
+// Leaves an NPC menu by its button, while it still shows. As with any button of the menu (see
+// pressUntilTheMenuCloses), the pointer rests on it before the press, and a second press waits
+// until the first has had long to close the menu: one that came after the menu closed would send
+// the ship off.
 void leaveTheMenu(GameDriver& game, const Picture& menu)
 {
     for (int attempt = 0; attempt < 2 && npcMenuStillShown(menu, game.picture()); ++attempt)
     {
-        game.clickMenu(LeaveX, LeaveY);
-        game.waitForPicture([&](const Picture& p) { return !npcMenuStillShown(menu, p); }, 4s);
+        playthrough::clickOncePointed(game, LeaveX, LeaveY);
+        game.waitForPicture([&](const Picture& p) { return !npcMenuStillShown(menu, p); }, 30s);
     }
     GameDriver::pause(500);
 }
@@ -844,15 +847,19 @@ int chartingRow(const Picture& menu)
     return -1;
 }
 
-// Clicks a button of an NPC menu until the menu closes (a click on a loaded machine can fall
-// between the frames that see it); the picture after.
+// Clicks a button of an NPC menu until the menu closes; the picture after. The pointer rests on
+// the button for two frames before each press, so that the game takes the press there (it takes a
+// click where the pointer stood at its last frame). A loaded machine can take many seconds to close
+// the menu after a press it took: a press made again once the menu had closed fell on the scene
+// below the button and sent the ship off after that point, far from the town and the giver it was
+// to talk to again. So the menu is given long to close before the button is pressed again.
 Picture pressUntilTheMenuCloses(GameDriver& game, int x, int y)
 {
     Picture after;
     for (int attempt = 0; attempt < 3; ++attempt)
     {
-        game.clickMenu(x, y);
-        after = game.waitForPicture([](const Picture& p) { return !npcMenuShown(p); }, 8s);
+        playthrough::clickOncePointed(game, x, y);
+        after = game.waitForPicture([](const Picture& p) { return !npcMenuShown(p); }, 30s);
         if (!npcMenuShown(after))
             break;
     }
