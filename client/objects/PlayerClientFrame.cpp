@@ -123,14 +123,16 @@ void PlayerClient::update(float seconds)
     EntityClient::update(seconds);
     updateHeldButtons();
 
-    // The action follows the world: a revived player, a lost target, a dead enemy, a death.
+    // The action follows the world: a revived player, a lost target, a dead enemy, a death. An
+    // action that ends for want of its target closes its menus with it: a quest giver's menu
+    // left open would go on offering work from nobody.
     EntityClient* target = getTarget();
     if (actionCode == Dead && (mirror->maxHealth < 1 || mirror->health >= 1))
         actionCode = NoAction;
     if (!target && actionCode != Dead)
-        actionCode = NoAction;
+        chooseNpcMenu(NoAction, false);
     if (actionCode == Attack && target && target->isDead())
-        actionCode = NoAction;
+        chooseNpcMenu(NoAction, false);
     if (mirror->isDead() &&
         !(g_gameClient && g_gameClient->levelStarted && g_gameClient->gameLost && !g_gameClient->endScreenHold))
         actionCode = Dead;
@@ -139,7 +141,7 @@ void PlayerClient::update(float seconds)
         chooseNpcMenu(target->getInteractionType(true, false), false);
     if ((actionCode == Vendor || actionCode == QuestGiver || actionCode == SolveQuest) && target &&
         (target->maxHealth < 1 || target->health < 1))
-        actionCode = NoAction;
+        chooseNpcMenu(NoAction, false);
     if (talkingToCovenant)
         actionCode = ActionTalkingToCovenant;
 
@@ -237,11 +239,12 @@ void PlayerClient::update(float seconds)
 
     addShipLight();
 
-    // A target far away is let go, unless it is a crew member of the player's covenant.
+    // A target far away is let go, unless it is a crew member of the player's covenant; the action
+    // with it ends, its menus too (a townsman that flew off while its menu stood open).
     if (target && g_gameSettings && EntityBase::distanceTo(mirror, target, false) > g_gameSettings->maxSelectedEntityDistance &&
         !(target->npc && target->getCovenantIndex() >= 0 && target->getCovenantIndex() == mirror->getCovenantIndex()))
     {
-        actionCode = NoAction;
+        chooseNpcMenu(NoAction, false);
         pendingSkill = {-1, -1};
         setTarget(nullptr, true);
     }

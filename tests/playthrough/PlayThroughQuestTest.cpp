@@ -143,9 +143,10 @@ TEST(PlayThroughQuestTest, QuestLogRivalsAndResumingThroughTheShipsMenu)
     EXPECT_GT(difference(early, later, PlayThroughQuestMiniMap), 0.0005) << "nothing moved on the minimap";
 
     // 7. What the resumed game must show again: the view around the ship, the hold and the quest
-    // log.
-    const std::vector<Picture> positionMoments = playthrough::sceneMoments(game);
-    game.savePicture("7-position");
+    // log. The views are taken while no message line shows: the left band lies where the lines
+    // stand, and a long one reaches across the right band too.
+    const std::vector<Picture> positionMoments = playthrough::sceneMomentsClearOfMessages(game, 120s);
+    positionMoments.front().save(playthrough::artefactFolder() + "/quest-7-position.png");
     const Picture hold = openScreen(game, "i", InventoryPanel, "7-hold");
     closeScreen(game, "i", hold, InventoryPanel);
     const Picture questLog = openScreen(game, "j", QuestPanel, "7-quest-log");
@@ -169,9 +170,9 @@ TEST(PlayThroughQuestTest, QuestLogRivalsAndResumingThroughTheShipsMenu)
     playthrough::restThePointerOnTheSlotBar(game);
     GameDriver::pause(3000);
 
-    const std::vector<Picture> positionAgainMoments = playthrough::sceneMoments(game);
+    const std::vector<Picture> positionAgainMoments = playthrough::sceneMomentsClearOfMessages(game, 120s);
     const Picture& positionAgain = positionAgainMoments.back();
-    game.savePicture("7-position-again");
+    positionAgainMoments.front().save(playthrough::artefactFolder() + "/quest-7-position-again.png");
     for (const PlayThroughQuestArea band : {SceneBandLeft, SceneBandRight})
     {
         const double differs =
@@ -722,47 +723,113 @@ bool npcMenuStillShown(const Picture& menu, const Picture& now)
     return npcMenuShown(menu) && npcMenuShown(now);
 }
 
-// Leaves an NPC menu by its button, while it still shows.
+// Leaves an NPC menu by its button, while it still shows. As with any button of the menu (see
+// pressUntilTheMenuCloses), the pointer rests on it before the press, and a second press waits
+// until the first has had long to close the menu: one that came after the menu closed would send
+// the ship off.
 void leaveTheMenu(GameDriver& game, const Picture& menu)
 {
     for (int attempt = 0; attempt < 2 && npcMenuStillShown(menu, game.picture()); ++attempt)
     {
-        game.clickMenu(LeaveX, LeaveY);
-        game.waitForPicture([&](const Picture& p) { return !npcMenuStillShown(menu, p); }, 4s);
+        playthrough::clickOncePointed(game, LeaveX, LeaveY);
+        game.waitForPicture([&](const Picture& p) { return !npcMenuStillShown(menu, p); }, 30s);
     }
     GameDriver::pause(500);
 }
 
-// Clicks a row of an NPC menu's list (the first unless told) until what it asks shows below, with
-// the menu still open; false when the list shows nothing for the row or the menu closed. A click on
-// a loaded machine can fall between the frames that see it, so the row is clicked again while
-// nothing shows.
-bool chooseFirstRow(GameDriver& game, const Picture& menu, Picture& chosen, int row = 0)
+// The letters of a row of an NPC menu's list: the first column and the width, in layout pixels,
+// of the near-white (or red, once chosen) pixels across the middle of the row's letters (the
+// descenders of the row above reach into its top); false when the row shows none. The scene shows
+// through the panel dimmed, darker than any letter.
+bool rowLetters(const Picture& menu, int row, int& left, int& width)
 {
+    if (menu.width == 0)
+        return false;
+    const int top = (FirstQuestY - 3 + QuestRowHeight * row) * menu.height / 480;
+    const int bottom = (FirstQuestY + 5 + QuestRowHeight * row) * menu.height / 480;
+    int first = -1;
+    int last = -1;
+    for (int column = 96 * menu.width / 640; column < 544 * menu.width / 640; ++column)
+        for (int y = top; y < bottom; ++y)
+        {
+            const uint8_t* pixel = &menu.rgb[(static_cast<size_t>(y) * menu.width + column) * 3];
+            if (std::max({pixel[0], pixel[1], pixel[2]}) > 170)
+            {
+                if (first < 0)
+                    first = column;
+                last = column;
+                break;
+            }
+        }
+    if (first < 0)
+        return false;
+    left = first * 640 / menu.width;
+    width = (last - first + 1) * 640 / menu.width;
+    return true;
+}
+
+// How a row of an NPC menu's list was chosen.
+enum class RowChoice
+{
+    Shown,       // what the row asks shows below it
+    Nothing,     // the menu stands, but the row shows nothing below (or holds no work)
+    MenuWentAway // the menu closed, or lost its townsman, before anything showed
+};
+
+// Whether a menu no longer stands for the townsman it opened for: it closed, or its name line
+// went blank. The menu belongs to the ship's target, and the target is let go when the townsman
+// flies off beyond the reach of a selection.
+bool menuWentAway(const Picture& menu, const Picture& now)
+{
+    return !npcMenuStillShown(menu, now) || (menuNameWidth(menu) > 0 && menuNameWidth(now) == 0);
+}
+
+// Clicks a row of an NPC menu's list (the first unless told) until what it asks shows below, with
+// the menu still open. A click on a loaded machine can fall between the frames that see it, so the
+// row is clicked again while nothing shows; a row without letters (an empty list) is not clicked.
+RowChoice chooseFirstRow(GameDriver& game, const Picture& menu, Picture& chosen, int row = 0)
+{
+    chosen = menu;
+    int left = 0;
+    int width = 0;
+    if (!rowLetters(menu, row, left, width))
+        return RowChoice::Nothing;
     const auto shown = [&](const Picture& p) {
-        return difference(menu, p, QuestTextArea) > 0.02 && npcMenuStillShown(menu, p);
+        return difference(menu, p, QuestTextArea) > 0.02 && !menuWentAway(menu, p);
     };
     // The menus find the row under the pointer once a frame, and a click is taken where the pointer
     // stood at the last frame: on a loaded machine a click that came with the pointer's move
     // landed on the panel's empty middle, twice over. So the pointer rests on the row until the
-    // row lights up under it, and only then is the button pressed there.
+    // row lights up under it (its letters drawn bold), and only then is the button pressed there.
+    // The row is told lit against a picture with the pointer off the list, on the heading above
+    // it: the click that opened the menu left the pointer where the townsman stood, which can be
+    // on the row itself, lit from the start.
     const int y = FirstQuestY + QuestRowHeight * row;
     const PlayThroughQuestArea rowArea{96, y - 7, 200, QuestRowHeight};
-    const auto lit = [&](const Picture& p) { return difference(menu, p, rowArea) > 0.01; };
+    game.pointAtMenu(FirstQuestX, NpcListHeading.y + NpcListHeading.h / 2);
+    playthrough::waitForTwoFrames(game);
+    const Picture unlit = game.picture();
+    const auto lit = [&](const Picture& p) { return difference(unlit, p, rowArea) > 0.01 || menuWentAway(menu, p); };
     for (int attempt = 0; attempt < 3; ++attempt)
     {
         game.pointAtMenu(FirstQuestX, y);
-        game.waitForPicture(lit, 10s);
+        if (menuWentAway(menu, game.waitForPicture(lit, 10s)))
+            break;
         game.pressHere();
-        chosen = game.waitForPicture(shown, 15s);
-        if (shown(chosen) || !npcMenuStillShown(menu, chosen))
+        chosen = game.waitForPicture([&](const Picture& p) { return shown(p) || menuWentAway(menu, p); }, 15s);
+        if (shown(chosen) || menuWentAway(menu, chosen))
             break;
     }
     if (!shown(chosen))
-        return false;
+    {
+        chosen = game.picture();
+        return menuWentAway(menu, chosen) ? RowChoice::MenuWentAway : RowChoice::Nothing;
+    }
     GameDriver::pause(1000);
     chosen = game.picture();
-    return shown(chosen);
+    if (shown(chosen))
+        return RowChoice::Shown;
+    return menuWentAway(menu, chosen) ? RowChoice::MenuWentAway : RowChoice::Nothing;
 }
 
 // The row of an NPC menu's quest list whose title is "Charting", told by its width: the list's font
@@ -770,44 +837,29 @@ bool chooseFirstRow(GameDriver& game, const Picture& menu, Picture& chosen, int 
 // Thornmire [5]", "Patrol ...") is wider. -1 when no row shows it.
 int chartingRow(const Picture& menu)
 {
-    if (menu.width == 0)
-        return -1;
     for (int row = 0; row < 6; ++row)
     {
-        // The middle of the row's letters: the descenders of the row above reach into its top.
-        const int top = (FirstQuestY - 3 + QuestRowHeight * row) * menu.height / 480;
-        const int bottom = (FirstQuestY + 5 + QuestRowHeight * row) * menu.height / 480;
-        int first = -1;
-        int last = -1;
-        for (int column = 96 * menu.width / 640; column < 544 * menu.width / 640; ++column)
-            for (int y = top; y < bottom; ++y)
-            {
-                const uint8_t* pixel = &menu.rgb[(static_cast<size_t>(y) * menu.width + column) * 3];
-                if (std::max({pixel[0], pixel[1], pixel[2]}) > 170)
-                {
-                    if (first < 0)
-                        first = column;
-                    last = column;
-                    break;
-                }
-            }
-        const int left = first * 640 / menu.width;
-        const int width = (last - first + 1) * 640 / menu.width;
-        if (first >= 0 && left <= 100 && width >= 60 && width <= 76)
+        int left = 0;
+        int width = 0;
+        if (rowLetters(menu, row, left, width) && left <= 100 && width >= 60 && width <= 76)
             return row;
     }
     return -1;
 }
 
-// Clicks a button of an NPC menu until the menu closes (a click on a loaded machine can fall
-// between the frames that see it); the picture after.
+// Clicks a button of an NPC menu until the menu closes; the picture after. The pointer rests on
+// the button for two frames before each press, so that the game takes the press there (it takes a
+// click where the pointer stood at its last frame). A loaded machine can take many seconds to close
+// the menu after a press it took: a press made again once the menu had closed fell on the scene
+// below the button and sent the ship off after that point, far from the town and the giver it was
+// to talk to again. So the menu is given long to close before the button is pressed again.
 Picture pressUntilTheMenuCloses(GameDriver& game, int x, int y)
 {
     Picture after;
     for (int attempt = 0; attempt < 3; ++attempt)
     {
-        game.clickMenu(x, y);
-        after = game.waitForPicture([](const Picture& p) { return !npcMenuShown(p); }, 8s);
+        playthrough::clickOncePointed(game, x, y);
+        after = game.waitForPicture([](const Picture& p) { return !npcMenuShown(p); }, 30s);
         if (!npcMenuShown(after))
             break;
     }
@@ -861,45 +913,62 @@ void takeWorkInTown(GameDriver& game, TakenWork& work, bool charting = false)
             addTheTown();
         for (const int candidate : candidates)
         {
-            NameBox named;
-            Picture menu;
-            // A click that opened no menu (the ship went after a visitor, or an enemy stood too
-            // close for talk) or one that names another is left and the same townsman clicked
-            // again. One the HUD does not name as wanted is passed over, but for the steward, whose
-            // work every run asks for: the crowd about its post moves on in a while.
-            bool clicked = true;
-            const bool steward = candidate == LeadingQuestGivers[0];
-            for (int attempt = 0; attempt < (steward ? 4 : 3) && menu.width == 0 && (clicked || steward); ++attempt)
+            // A menu that closed (or lost its townsman's name) before the work was chosen went
+            // with the townsman, which flew off beyond the reach of the ship's selection. The
+            // steward, the only one to offer the charting, is talked to again when the charting is
+            // asked for; for any work the next townsman is asked (one that flies off is a poor
+            // giver to find again for the hand-in).
+            for (int talk = 0; talk < 3 && giver < 0; ++talk)
             {
-                if (attempt > 0 && !clicked)
-                    GameDriver::pause(3000);
-                menu = talkTo(game, Ship, candidate, givesWork, &named, &clicked);
-                if (menu.width > 0 && !menuNames(menu, named))
+                NameBox named;
+                Picture menu;
+                // A click that opened no menu (the ship went after a visitor, or an enemy stood too
+                // close for talk) or one that names another is left and the same townsman clicked
+                // again. One the HUD does not name as wanted is passed over, but for the steward,
+                // whose work every run asks for: the crowd about its post moves on in a while.
+                bool clicked = true;
+                const bool steward = candidate == LeadingQuestGivers[0];
+                for (int attempt = 0; attempt < (steward ? 4 : 3) && menu.width == 0 && (clicked || steward);
+                     ++attempt)
                 {
-                    std::printf("the menu names another: %d wide for a name box %d wide\n", menuNameWidth(menu),
-                                named.width());
-                    menu.save(playthrough::artefactFolder() + "/npc-5-other-" + std::to_string(candidate) + "-" +
-                              std::to_string(attempt) + ".png");
-                    leaveTheMenu(game, menu);
-                    menu = Picture();
+                    if (attempt > 0 && !clicked)
+                        GameDriver::pause(3000);
+                    menu = talkTo(game, Ship, candidate, givesWork, &named, &clicked);
+                    if (menu.width > 0 && !menuNames(menu, named))
+                    {
+                        std::printf("the menu names another: %d wide for a name box %d wide\n", menuNameWidth(menu),
+                                    named.width());
+                        menu.save(playthrough::artefactFolder() + "/npc-5-other-" + std::to_string(candidate) + "-" +
+                                  std::to_string(attempt) + ".png");
+                        leaveTheMenu(game, menu);
+                        menu = Picture();
+                    }
                 }
+                if (menu.width == 0)
+                    break;
+                talked = true;
+                menu.save(playthrough::artefactFolder() + "/npc-5-menu-" + std::to_string(candidate) + ".png");
+                const int row = charting ? chartingRow(menu) : 0;
+                const RowChoice choice = row >= 0 ? chooseFirstRow(game, menu, chosen, row) : RowChoice::Nothing;
+                if (choice == RowChoice::Shown)
+                {
+                    giver = candidate;
+                    offer = menu;
+                    name = named;
+                    break;
+                }
+                const std::string label = choice == RowChoice::MenuWentAway ? "went-away" : "row-shows-nothing";
+                chosen.save(playthrough::artefactFolder() + "/npc-5-" + label + "-" + std::to_string(candidate) + "-" +
+                            std::to_string(talk) + ".png");
+                // Leave, while the menu still shows.
+                leaveTheMenu(game, menu);
+                if (choice != RowChoice::MenuWentAway || !charting)
+                    break;
+                std::printf("the menu of %d went away before its work was chosen; talked to again\n", candidate);
+                std::fflush(stdout);
             }
-            if (menu.width == 0)
-                continue;
-            talked = true;
-            menu.save(playthrough::artefactFolder() + "/npc-5-menu-" + std::to_string(candidate) + ".png");
-            const int row = charting ? chartingRow(menu) : 0;
-            if (row >= 0 && chooseFirstRow(game, menu, chosen, row))
-            {
-                giver = candidate;
-                offer = menu;
-                name = named;
+            if (giver >= 0)
                 break;
-            }
-            // Nothing on offer: leave, while the menu still shows.
-            chosen.save(playthrough::artefactFolder() + "/npc-5-row-shows-nothing-" + std::to_string(candidate) +
-                        ".png");
-            leaveTheMenu(game, menu);
         }
     }
     ASSERT_TRUE(talked) << "no click on the town's people opened a menu";
@@ -1225,7 +1294,7 @@ TEST(PlayThroughQuestTest, TheTownsWorkIsFlownOutAndBackAndHandedInForItsReward)
         if (difference(work.offer, handIn, NpcNameLine) < 0.02)
         {
             const int row = chartingRow(handIn);
-            listed = row >= 0 && chooseFirstRow(game, handIn, chosen, row);
+            listed = row >= 0 && chooseFirstRow(game, handIn, chosen, row) == RowChoice::Shown;
             if (!listed)
                 chosen.save(playthrough::artefactFolder() + "/work-5-row-shows-nothing-" + std::to_string(attempt) +
                             ".png");

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -36,11 +37,15 @@ struct PlayThroughResumeArea
 // Regions of the menus' 640 x 480 layout.
 // The minimap below the target panel (the entity under the pointer shows there).
 constexpr PlayThroughResumeArea PlayThroughResumeMiniMap{492, 52, 144, 96};
-// The scene below the names of the town's people and above the help box, right of the message
-// lines: the view follows the ship, so the system's ground and the sky about it stand where they
-// stood only for a ship in the same place. The town's people flying about, their names and a
+// The scene below the names of the town's people and above the help box, right of where the
+// message lines start (a long line reaches across it: the views are taken while none shows): the
+// view follows the ship, so the system's ground and the sky about it stand where they stood only
+// for a ship in the same place. The town's people flying about, their names and a
 // turning planet are left out of the comparison (playthrough::steadyDifference).
 constexpr PlayThroughResumeArea SceneBand{300, 255, 340, 90};
+// Each message line shows for half a minute and fades over a second more; the opening lines of a
+// sector and the news that comes on the heels of a line keep them up a while longer.
+constexpr std::chrono::seconds MessagesPass{120};
 
 double playThroughResumeDifference(const Picture& before, const Picture& after, PlayThroughResumeArea area)
 {
@@ -93,8 +98,17 @@ void leaveAndKeepTheCaptain(GameDriver& game, const std::string& label)
         keepCharacters(game, label);
 }
 
-// Continue on the opening menu; the ship's place a few seconds after the HUD shows, in pictures a
-// moment apart.
+// A view of the ship's place, in pictures a moment apart, once no message line crosses the scene
+// (a covenant's news can reach across the compared band); the first picture is kept as
+// "resume-<label>".
+std::vector<Picture> viewOfThePlace(GameDriver& game, const std::string& label)
+{
+    std::vector<Picture> view = playthrough::sceneMomentsClearOfMessages(game, MessagesPass);
+    view.front().save(playthrough::artefactFolder() + "/resume-" + label + ".png");
+    return view;
+}
+
+// Continue on the opening menu; the ship's place a few seconds after the HUD shows.
 std::vector<Picture> continueCaptain(GameDriver& game, const std::string& label)
 {
     game.key("c");
@@ -102,8 +116,7 @@ std::vector<Picture> continueCaptain(GameDriver& game, const std::string& label)
     EXPECT_TRUE(playthrough::hudShown(resumed)) << "Continue did not take up the captain (" << label << ")";
     playthrough::restThePointerOnTheSlotBar(game);
     GameDriver::pause(3000);
-    game.savePicture("resumed-" + label);
-    return playthrough::sceneMoments(game);
+    return viewOfThePlace(game, "resumed-" + label);
 }
 }
 
@@ -121,10 +134,9 @@ TEST(PlayThroughResumeTest, ContinueTakesTheCaptainBackToItsPlaceAfterARestartAn
     ASSERT_FALSE(HasFatalFailure());
     game.key("s");
     playthrough::restThePointerOnTheSlotBar(game);
-    // The opening lines of the sector (the widest of the message lines) fade after 30 seconds.
-    GameDriver::pause(32000);
-    const std::vector<Picture> place = playthrough::sceneMoments(game);
-    game.savePicture("place");
+    // The ship comes to a stop; the view waits for the opening lines of the sector to fade.
+    GameDriver::pause(3000);
+    const std::vector<Picture> place = viewOfThePlace(game, "place");
 
     leaveAndKeepTheCaptain(game, "first");
     ASSERT_FALSE(HasFatalFailure());

@@ -688,6 +688,65 @@ double steadyDifference(const std::vector<Picture>& before, const std::vector<Pi
         }
     return compared ? static_cast<double>(differing) / compared : 1.0;
 }
+
+namespace
+{
+// The start of the message lines' bottom line: the letters of its first words, less the rows that
+// the lines above and the box's edge share with it.
+constexpr PlayThroughStepsArea BottomMessageLineStart{12, 301, 80, 14};
+}
+
+bool messageLinesShown(const Picture& picture)
+{
+    if (picture.width == 0)
+        return false;
+    // Letters are sharp edges side by side, white or in a covenant's colour alike; the sky there
+    // has few (a star or two), the glow of a nebula none. Measured at 800 x 600: a line's start
+    // gives 11 to 29 clear edges a row, the sky without lines 2 at most.
+    const PlayThroughStepsArea a = scaled(picture, BottomMessageLineStart);
+    int edges = 0;
+    for (int row = std::max(a.y, 0); row < std::min(a.y + a.h, picture.height); ++row)
+        for (int column = std::max(a.x, 0); column + 1 < std::min(a.x + a.w, picture.width); ++column)
+        {
+            const size_t at = (static_cast<size_t>(row) * picture.width + column) * 3;
+            int distance = 0;
+            for (int c = 0; c < 3; ++c)
+                distance += std::abs(picture.rgb[at + c] - picture.rgb[at + 3 + c]);
+            if (distance > 120)
+                ++edges;
+        }
+    return edges >= 5 * std::max(a.h, 1);
+}
+
+std::vector<Picture> sceneMomentsClearOfMessages(GameDriver& game, std::chrono::seconds timeout, int count, int gapMs)
+{
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    const auto clear = [](const Picture& p) { return !messageLinesShown(p); };
+    std::vector<Picture> moments;
+    for (;;)
+    {
+        const auto left = std::chrono::duration_cast<std::chrono::seconds>(until - std::chrono::steady_clock::now());
+        game.waitForPicture(clear, std::max(left, std::chrono::seconds(1)));
+        // The letters of the last lines fade over a second while their box still stands: the view
+        // starts once that second has passed.
+        GameDriver::pause(1500);
+        moments.clear();
+        for (int i = 0; i < count; ++i)
+        {
+            if (i > 0)
+                GameDriver::pause(gapMs);
+            moments.push_back(game.picture());
+        }
+        if (std::all_of(moments.begin(), moments.end(), clear))
+            return moments;
+        if (std::chrono::steady_clock::now() >= until)
+            break;
+    }
+    std::printf("  [messages] message lines still show after %lld s: the view is taken with them\n",
+                static_cast<long long>(timeout.count()));
+    std::fflush(stdout);
+    return moments;
+}
 }
 
 namespace playthrough

@@ -159,6 +159,19 @@ std::vector<Picture> sceneMoments(GameDriver& game, int count = 3, int gapMs = 1
 // left to compare.
 double steadyDifference(const std::vector<Picture>& before, const std::vector<Picture>& after, int x, int y, int w,
                         int h);
+
+// The sector's news (a covenant's first contact, a planet destroyed, a quest failed) is written in
+// message lines at the scene's left: each stays for half a minute and fades over a second more, the
+// newest stacked above the others, on a dark box as wide as the longest line, which can reach
+// across the whole window. While any line shows, the bottom one stands at rows 300 to 316 of the
+// layout with its letters from x 12: whether letters stand there.
+bool messageLinesShown(const Picture& picture);
+// A view of the scene (sceneMoments) with no message line in any of its pictures, as a player
+// who compares two views waits for the news to pass: the pictures are taken once no line shows
+// (and a line fading then has gone), and taken again when a line came up among them. When lines still show at the timeout, the last
+// view taken (and a note of it in the output).
+std::vector<Picture> sceneMomentsClearOfMessages(GameDriver& game, std::chrono::seconds timeout, int count = 3,
+                                                 int gapMs = 1000);
 }
 
 // ---- Leaving a sector through the ship's menu, and views of the ship's place (the resume cases).

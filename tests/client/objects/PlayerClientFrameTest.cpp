@@ -149,6 +149,46 @@ TEST_F(PlayerClientFrameTest, AFarTargetIsLetGo)
     EXPECT_EQ(player.getActionCode(), 0);
 }
 
+// An action that ends for want of its target closes its menus with it: a quest giver that flies
+// beyond the reach of a selection, whose mirror is gone or that dies takes its open menu along,
+// where the menu once stayed, naming nobody and offering work no one gave.
+TEST_F(PlayerClientFrameTest, AQuestGiversMenuClosesWhenItsTargetIsLost)
+{
+    const std::vector<std::string> questGiverMenus{"GetQuest", "QuestNpcMenu", "NpcPotentialRecruitMenu",
+                                                   "QuestQuestion"};
+    enum class Loss { FliesOff, MirrorGone, Dies };
+    for (const Loss loss : {Loss::FliesOff, Loss::MirrorGone, Loss::Dies})
+    {
+        SCOPED_TRACE(static_cast<int>(loss));
+        ui.popped.clear();
+        EntityClient* giver = addEntity(60 + static_cast<int32_t>(loss));
+        giver->npc = true;
+        giver->setCovenantIndex(-1); // a townsman of no covenant, as the town's steward
+        giver->maxHealth = 10;
+        giver->health = 10;
+        giver->position = {0, player.position.x + 10.0f, player.position.y};
+        player.target = giver;
+        player.actionCode = 24;
+        player.update(0.05f);
+        ASSERT_EQ(player.getActionCode(), 24) << "beside the giver its menu stays";
+        EXPECT_TRUE(ui.popped.empty());
+
+        if (loss == Loss::FliesOff)
+            giver->position = {0, player.position.x + 300.0f, player.position.y};
+        else if (loss == Loss::MirrorGone)
+            player.target = nullptr;
+        else
+            giver->health = 0;
+        player.update(0.05f);
+        EXPECT_EQ(player.getActionCode(), 0);
+        EXPECT_EQ(ui.popped, questGiverMenus);
+        if (loss == Loss::FliesOff)
+        {
+            EXPECT_EQ(player.getTarget(), nullptr);
+        }
+    }
+}
+
 // A click on an NPC out of reach walks to it; once the ship is at rest beside it, the walk turns
 // into what a click there does (talk), and not before.
 TEST_F(PlayerClientFrameTest, AWalkToAnNpcTurnsIntoTalkOnArrival)
