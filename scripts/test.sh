@@ -2,8 +2,9 @@
 # Installs what is missing, builds the tests with AddressSanitizer and UndefinedBehaviorSanitizer
 # and runs them with ctest. Then the tests of the threaded code (core/, with the resource loader
 # thread, and app/, which starts and stops it) run again under ThreadSanitizer, in a second build
-# of just those two programs. Graphics tests need an X display, so the runs go under Xvfb when
-# there is none; sound runs on OpenAL Soft's null output.
+# of just those two programs, which compiles while the first tests run (see below). Graphics tests
+# need an X display, so the runs go under Xvfb when there is none; sound runs on OpenAL Soft's null
+# output.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -35,6 +36,49 @@ fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTE_SANITIZE=ON -DTE_TESTS=ON "$debug_info" >/dev/null
 cmake --build "$build" -j "$jobs"
 
+# The ThreadSanitizer build compiles while the tests below run, at the scheduler's idle priority: it
+# takes only the time the tests leave a core idle (tests waiting on their sockets and clocks, the
+# play-through's shards, which run one at a time, the last entries of the run), and the tests run as
+# they would alone. What is left of it then runs at the normal priority (at the idle one it would
+# wait for any other program on a shared machine). Its output waits in a file until the tests are
+# done; a failed test run ends it.
+tsan_log=$(mktemp)
+tsan_pid=""
+build_tsan() {
+  set -euo pipefail
+  cmake -S . -B "$tsan_build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTE_SANITIZE_THREAD=ON -DTE_TESTS=ON "$debug_info" \
+    >/dev/null
+  cmake --build "$tsan_build" -j "$jobs" --target test_core test_app
+}
+idle_priority=(nice -n 19)
+if chrt --idle 0 true 2>/dev/null; then
+  idle_priority=(chrt --idle 0)
+fi
+# A session of its own, so that its whole process group can be ended.
+setsid "${idle_priority[@]}" bash -c "$(declare -f build_tsan); tsan_build=$(printf %q "$tsan_build") \
+  debug_info=$(printf %q "$debug_info") jobs=$(printf %q "$jobs") build_tsan" </dev/null >"$tsan_log" 2>&1 &
+tsan_pid=$!
+stop_tsan_build() {
+  if [[ -n "$tsan_pid" ]]; then
+    kill -- -"$tsan_pid" 2>/dev/null || true
+    wait "$tsan_pid" 2>/dev/null || true
+    tsan_pid=""
+  fi
+  rm -f "$tsan_log"
+}
+# Back to the normal priority, each process of the build in the order they started (ninja before its
+# compiles, whose next ones then start at it); a second pass catches a compile started meanwhile. A
+# nice value that cannot be lowered again without root stays.
+normal_priority_tsan_build() {
+  local pass process
+  for pass in 1 2; do
+    for process in $(pgrep -g "$tsan_pid" | sort -n || true); do
+      chrt --other -p 0 "$process" >/dev/null 2>&1 || true
+      renice -n 0 -p "$process" >/dev/null 2>&1 || true
+    done
+  done
+}
+
 # When a run fails, its end says what failed, in few lines (a kept log may be only its beginning and
 # its end, and a shard's whole output runs to thousands of lines): each failed entry with the first
 # line that tells why (a test's failure, a sanitizer's summary, a crash, a time-out), the failed
@@ -44,6 +88,7 @@ started=$(mktemp)
 summarize_failures() {
   local status=$?
   local log
+  stop_tsan_build
   for log in "$build/Testing/Temporary/LastTest.log" "$tsan_build/Testing/Temporary/LastTest.log"; do
     [[ $status -ne 0 && -f "$log" && "$log" -nt "$started" ]] || continue
     echo
@@ -93,9 +138,15 @@ if ! with_display ctest --test-dir "$build" --output-on-failure -j "$jobs" --tim
   fi
 fi
 
-cmake -S . -B "$tsan_build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTE_SANITIZE_THREAD=ON -DTE_TESTS=ON "$debug_info" \
-  >/dev/null
-cmake --build "$tsan_build" -j "$jobs" --target test_core test_app
+normal_priority_tsan_build
+tsan_status=0
+wait "$tsan_pid" || tsan_status=$?
+tsan_pid=""
+cat "$tsan_log"
+if (( tsan_status != 0 )); then
+  echo "The ThreadSanitizer build failed (exit status $tsan_status)." >&2
+  exit 1
+fi
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 # ThreadSanitizer needs a memory layout that high address randomisation can break; without it the
 # run is the same, so it is switched off where the system allows that.
