@@ -50,31 +50,49 @@ build_tsan() {
     >/dev/null
   cmake --build "$tsan_build" -j "$jobs" --target test_core test_app
 }
+# The build runs in a session of its own, which can be ended as a whole: ninja starts each compile in
+# a process group of its own. The session's first process ends the session when it is told to end,
+# and when this script ends without telling it (killed outright): the parent's death signal.
+tsan_session() {
+  trap 'trap - TERM; pkill -TERM -s $$ || true; exit 143' TERM
+  build_tsan &
+  wait $!
+}
+# Leaving the idle priority needs a right that not every user has (the nice limit, or root): a build
+# that cannot be raised again is stopped once the tests are done and finishes at the normal priority
+# (ninja keeps what it has compiled).
 idle_priority=(nice -n 19)
+raise_priority=(renice -n 0 -p)
 if chrt --idle 0 true 2>/dev/null; then
   idle_priority=(chrt --idle 0)
+  raise_priority=(chrt --other -p 0)
 fi
-# A session of its own, so that its whole process group can be ended.
-setsid "${idle_priority[@]}" bash -c "$(declare -f build_tsan); tsan_build=$(printf %q "$tsan_build") \
-  debug_info=$(printf %q "$debug_info") jobs=$(printf %q "$jobs") build_tsan" </dev/null >"$tsan_log" 2>&1 &
-tsan_pid=$!
+tsan_can_rise=0
+if "${idle_priority[@]}" bash -c "$(printf '%q ' "${raise_priority[@]}") \$\$" >/dev/null 2>&1; then
+  tsan_can_rise=1
+fi
+start_tsan_build() {
+  setsid setpriv --pdeathsig TERM "$@" bash -c "$(declare -f build_tsan tsan_session); \
+    tsan_build=$(printf %q "$tsan_build") debug_info=$(printf %q "$debug_info") jobs=$(printf %q "$jobs") \
+    tsan_session" </dev/null >>"$tsan_log" 2>&1 &
+  tsan_pid=$!
+}
+start_tsan_build "${idle_priority[@]}"
+# Ends every process of the build's session and waits for its first.
 stop_tsan_build() {
   if [[ -n "$tsan_pid" ]]; then
-    kill -- -"$tsan_pid" 2>/dev/null || true
+    pkill -TERM -s "$tsan_pid" 2>/dev/null || true
     wait "$tsan_pid" 2>/dev/null || true
     tsan_pid=""
   fi
-  rm -f "$tsan_log"
 }
 # Back to the normal priority, each process of the build in the order they started (ninja before its
-# compiles, whose next ones then start at it); a second pass catches a compile started meanwhile. A
-# nice value that cannot be lowered again without root stays.
+# compiles, whose next ones then start at it); a second pass catches a compile started meanwhile.
 normal_priority_tsan_build() {
   local pass process
   for pass in 1 2; do
-    for process in $(pgrep -g "$tsan_pid" | sort -n || true); do
-      chrt --other -p 0 "$process" >/dev/null 2>&1 || true
-      renice -n 0 -p "$process" >/dev/null 2>&1 || true
+    for process in $(pgrep -s "$tsan_pid" | sort -n || true); do
+      "${raise_priority[@]}" "$process" >/dev/null 2>&1 || true
     done
   done
 }
@@ -89,6 +107,7 @@ summarize_failures() {
   local status=$?
   local log
   stop_tsan_build
+  rm -f "$tsan_log"
   for log in "$build/Testing/Temporary/LastTest.log" "$tsan_build/Testing/Temporary/LastTest.log"; do
     [[ $status -ne 0 && -f "$log" && "$log" -nt "$started" ]] || continue
     echo
@@ -138,7 +157,12 @@ if ! with_display ctest --test-dir "$build" --output-on-failure -j "$jobs" --tim
   fi
 fi
 
-normal_priority_tsan_build
+if (( tsan_can_rise )); then
+  normal_priority_tsan_build
+else
+  stop_tsan_build
+  start_tsan_build
+fi
 tsan_status=0
 wait "$tsan_pid" || tsan_status=$?
 tsan_pid=""
