@@ -3,8 +3,9 @@
 # it: a fresh clone of the given revision (HEAD when not given) in a temporary folder, no compiler
 # cache, on the cores the caller allows (run it under taskset to pin it, as in
 # `taskset -c 6,7 bench/ci-cost.sh`). The package step is left out (run scripts/install-deps.sh
-# once first). Prints, for each step (the configuration, the sanitizer build, its tests, the
-# ThreadSanitizer build, its tests), the wall-clock time and the CPU time of its processes, and the load average at the
+# once first). Prints, for each step (the configuration, the sanitizer build, its tests, the rest of
+# the ThreadSanitizer build, which compiles beside those tests, and its tests), the wall-clock time
+# and the CPU time of its processes (the ThreadSanitizer build's all in its own step), and the load average at the
 # start and the end: on a shared machine the CPU time over the cores used is what the run would
 # take alone. The clone is removed afterwards unless TE_KEEP_CLONE is set; its build folders hold
 # .ninja_log (each compile's time) and ctest's timings (Testing/Temporary/CTestCostData.txt).
@@ -44,7 +45,7 @@ sed -i 's|^bash scripts/install-deps.sh$|: # the package step is left out|' "$sc
 patch_line 'cmake -S . -B "$build"' "$(stamp configure)"
 patch_line 'cmake --build "$build"' "$(stamp build)"
 patch_line 'export ALSOFT_DRIVERS=null' "$(stamp tests)"
-patch_line 'cmake -S . -B "$tsan_build"' "$(stamp tsan-build)"
+patch_line 'tsan_status=0' "$(stamp tsan-build)"
 patch_line 'export TSAN_OPTIONS=' "$(stamp tsan-tests)"
 stamp end >>"$script"
 echo >>"$script"

@@ -13,7 +13,7 @@ packages=(
   xvfb xauth libxtst-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang lld
-  locales
+  locales procps
 )
 
 # A locale that writes numbers with a decimal comma: the tests prove that no file the game reads

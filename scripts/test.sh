@@ -2,8 +2,9 @@
 # Installs what is missing, builds the tests with AddressSanitizer and UndefinedBehaviorSanitizer
 # and runs them with ctest. Then the tests of the threaded code (core/, with the resource loader
 # thread, and app/, which starts and stops it) run again under ThreadSanitizer, in a second build
-# of just those two programs. Graphics tests need an X display, so the runs go under Xvfb when
-# there is none; sound runs on OpenAL Soft's null output.
+# of just those two programs, which compiles while the first tests run (see below). Graphics tests
+# need an X display, so the runs go under Xvfb when there is none; sound runs on OpenAL Soft's null
+# output.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -35,6 +36,67 @@ fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTE_SANITIZE=ON -DTE_TESTS=ON "$debug_info" >/dev/null
 cmake --build "$build" -j "$jobs"
 
+# The ThreadSanitizer build compiles while the tests below run, at the scheduler's idle priority: it
+# takes only the time the tests leave a core idle (tests waiting on their sockets and clocks, the
+# play-through's shards, which run one at a time, the last entries of the run), and the tests run as
+# they would alone. What is left of it then runs at the normal priority (at the idle one it would
+# wait for any other program on a shared machine). Its output waits in a file until the tests are
+# done; a failed test run ends it.
+tsan_log=$(mktemp)
+tsan_pid=""
+build_tsan() {
+  set -euo pipefail
+  cmake -S . -B "$tsan_build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTE_SANITIZE_THREAD=ON -DTE_TESTS=ON "$debug_info" \
+    >/dev/null
+  cmake --build "$tsan_build" -j "$jobs" --target test_core test_app
+}
+# The build runs in a session of its own, which can be ended as a whole: ninja starts each compile in
+# a process group of its own. The session's first process ends the session when it is told to end,
+# and when this script ends without telling it (killed outright): the parent's death signal.
+tsan_session() {
+  trap 'trap - TERM; pkill -TERM -s $$ || true; exit 143' TERM
+  build_tsan &
+  wait $!
+}
+# Leaving the idle priority needs a right that not every user has (the nice limit, or root): a build
+# that cannot be raised again is stopped once the tests are done and finishes at the normal priority
+# (ninja keeps what it has compiled).
+idle_priority=(nice -n 19)
+raise_priority=(renice -n 0 -p)
+if chrt --idle 0 true 2>/dev/null; then
+  idle_priority=(chrt --idle 0)
+  raise_priority=(chrt --other -p 0)
+fi
+tsan_can_rise=0
+if "${idle_priority[@]}" bash -c "$(printf '%q ' "${raise_priority[@]}") \$\$" >/dev/null 2>&1; then
+  tsan_can_rise=1
+fi
+start_tsan_build() {
+  setsid setpriv --pdeathsig TERM "$@" bash -c "$(declare -f build_tsan tsan_session); \
+    tsan_build=$(printf %q "$tsan_build") debug_info=$(printf %q "$debug_info") jobs=$(printf %q "$jobs") \
+    tsan_session" </dev/null >>"$tsan_log" 2>&1 &
+  tsan_pid=$!
+}
+start_tsan_build "${idle_priority[@]}"
+# Ends every process of the build's session and waits for its first.
+stop_tsan_build() {
+  if [[ -n "$tsan_pid" ]]; then
+    pkill -TERM -s "$tsan_pid" 2>/dev/null || true
+    wait "$tsan_pid" 2>/dev/null || true
+    tsan_pid=""
+  fi
+}
+# Back to the normal priority, each process of the build in the order they started (ninja before its
+# compiles, whose next ones then start at it); a second pass catches a compile started meanwhile.
+normal_priority_tsan_build() {
+  local pass process
+  for pass in 1 2; do
+    for process in $(pgrep -s "$tsan_pid" | sort -n || true); do
+      "${raise_priority[@]}" "$process" >/dev/null 2>&1 || true
+    done
+  done
+}
+
 # When a run fails, its end says what failed, in few lines (a kept log may be only its beginning and
 # its end, and a shard's whole output runs to thousands of lines): each failed entry with the first
 # line that tells why (a test's failure, a sanitizer's summary, a crash, a time-out), the failed
@@ -44,6 +106,8 @@ started=$(mktemp)
 summarize_failures() {
   local status=$?
   local log
+  stop_tsan_build
+  rm -f "$tsan_log"
   for log in "$build/Testing/Temporary/LastTest.log" "$tsan_build/Testing/Temporary/LastTest.log"; do
     [[ $status -ne 0 && -f "$log" && "$log" -nt "$started" ]] || continue
     echo
@@ -93,9 +157,20 @@ if ! with_display ctest --test-dir "$build" --output-on-failure -j "$jobs" --tim
   fi
 fi
 
-cmake -S . -B "$tsan_build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTE_SANITIZE_THREAD=ON -DTE_TESTS=ON "$debug_info" \
-  >/dev/null
-cmake --build "$tsan_build" -j "$jobs" --target test_core test_app
+if (( tsan_can_rise )); then
+  normal_priority_tsan_build
+else
+  stop_tsan_build
+  start_tsan_build
+fi
+tsan_status=0
+wait "$tsan_pid" || tsan_status=$?
+tsan_pid=""
+cat "$tsan_log"
+if (( tsan_status != 0 )); then
+  echo "The ThreadSanitizer build failed (exit status $tsan_status)." >&2
+  exit 1
+fi
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 # ThreadSanitizer needs a memory layout that high address randomisation can break; without it the
 # run is the same, so it is switched off where the system allows that.
