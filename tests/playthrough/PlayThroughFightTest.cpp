@@ -1329,8 +1329,17 @@ static void playTheFight(bool theRest)
         }
         std::printf("Alt shows %zu labels, %zu of them away from the %zu gates of the system\n", spots.size(),
                     loot.size(), gateLabels.size());
-        if (loot.empty())
+        // A label is only told apart once it stands still between two pictures: the coins of a
+        // pirate that died at the ship lie under it, and while the ship still drifts after the
+        // fight their label moves with the scene. Before anything is taken, another look a moment
+        // later; once something was, nothing left is the end of it.
+        if (loot.empty() && labelsClicked > 0)
             break;
+        if (loot.empty())
+        {
+            GameDriver::pause(2000);
+            continue;
+        }
         std::sort(loot.begin(), loot.end(), [](const auto& a, const auto& b) {
             return std::hypot(a.first - 320, a.second - 240) < std::hypot(b.first - 320, b.second - 240);
         });
