@@ -1333,10 +1333,10 @@ static void playTheFight(bool theRest)
         // pirate that died at the ship lie under it, and while the ship still drifts after the
         // fight their label moves with the scene. Before anything is taken, another look a moment
         // later; once something was, nothing left is the end of it.
-        if (loot.empty() && labelsClicked > 0)
-            break;
         if (loot.empty())
         {
+            if (labelsClicked > 0)
+                break;
             GameDriver::pause(2000);
             continue;
         }
