@@ -3,10 +3,19 @@
 // each per iteration and their ratio (ours / baseline) as counters: "ratio" is what the speed
 // goals of the core are stated in. Short operations are repeated within each timed stretch, so
 // that reading the clock does not weigh on either side.
+//
+// The clock runs on while the scheduler has the thread off its core (more threads than cores, or
+// a busy machine): a stretch preempted takes in a time slice of other programs, milliseconds
+// against the microseconds of its work, and tips the ratio to whichever side it fell on. So an
+// iteration in which either stretch took over ten times the fastest of its side so far is left out
+// of both sums, as long as at least half of them are kept. An operation longer than a time slice
+// is not slowed that much by one and keeps every iteration, as before. (Asking the kernel whether
+// the thread was preempted, once per iteration, would disturb the caches the stretches run on.)
 #pragma once
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace bench
@@ -25,6 +34,11 @@ void runPaired(benchmark::State& state, Ours oursOnce, Baseline baselineOnce, in
     using Clock = std::chrono::steady_clock;
     Clock::duration oursTime{};
     Clock::duration baselineTime{};
+    Clock::duration oursKept{};
+    Clock::duration baselineKept{};
+    Clock::duration oursFastest = Clock::duration::max();
+    Clock::duration baselineFastest = Clock::duration::max();
+    int64_t kept = 0;
     // Alternate the order so that neither side always runs on caches the other one warmed.
     bool oursFirst = true;
     for (auto _ : state)
@@ -40,11 +54,28 @@ void runPaired(benchmark::State& state, Ours oursOnce, Baseline baselineOnce, in
         else
             ours();
         const Clock::time_point end = Clock::now();
-        oursTime += oursFirst ? middle - start : end - middle;
-        baselineTime += oursFirst ? end - middle : middle - start;
+        const Clock::duration oursNow = oursFirst ? middle - start : end - middle;
+        const Clock::duration baselineNow = oursFirst ? end - middle : middle - start;
+        oursTime += oursNow;
+        baselineTime += baselineNow;
+        oursFastest = std::min(oursFastest, oursNow);
+        baselineFastest = std::min(baselineFastest, baselineNow);
+        if (oursNow <= 10 * oursFastest && baselineNow <= 10 * baselineFastest)
+        {
+            oursKept += oursNow;
+            baselineKept += baselineNow;
+            ++kept;
+        }
         oursFirst = !oursFirst;
     }
-    const double iterations = static_cast<double>(state.iterations()) * repeat;
+    int64_t counted = state.iterations();
+    if (kept > 0 && 2 * kept >= counted)
+    {
+        oursTime = oursKept;
+        baselineTime = baselineKept;
+        counted = kept;
+    }
+    const double iterations = static_cast<double>(counted) * repeat;
     const double oursNs = std::chrono::duration<double, std::nano>(oursTime).count();
     const double baselineNs = std::chrono::duration<double, std::nano>(baselineTime).count();
     // On several threads each reports its own figures; the counters show their average.
