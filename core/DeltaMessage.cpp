@@ -1163,7 +1163,8 @@ void DeltaMessage::flatOpenUnsettled(DeltaEntryKind kind, bool present, int32_t 
     entries.next() = makeEntry(kind, false, true, false, settledRun, 0, element ? number : 0, settledIn,
                                DeltaEntry::Scalar{}, !element && present);
     entries.commit();
-    pushFlatFrame(depth, place, settledEnd);
+    pushFlatFrame(depth, place, settledEnd, settledRun);
+    flatChangedAtOpen[depth] = changedCount;
     if (fallbackReference)
         flatFallbacks.emplace_back(static_cast<int32_t>(place), fallbackReference);
 }
@@ -1184,7 +1185,7 @@ void DeltaMessage::flatCloseUnsettled()
     }
     mine.bits = run;
     // The child's flags are set where its entries are: it changed when any was set since it opened.
-    const bool childChanged = changedCount != frame.changedAtOpen;
+    const bool childChanged = changedCount != flatChangedAtOpen[flatDepth - 1];
     bool changed;
     int32_t changedIn = -1;
     if (reference)
@@ -1211,6 +1212,31 @@ void DeltaMessage::flatCloseUnsettled()
     }
     if (flatDepth == 0)
         flatRootSkipped += run;
+}
+
+void DeltaMessage::noteChangeInChildren()
+{
+    // Innermost first, up to an unsettled child (its closing settles its entry, and a change
+    // there marks those around it then) or one marked before (and those around it with it).
+    for (int32_t depth = flatDepth - 1; depth >= 0; --depth)
+    {
+        const FlatFrame& frame = flatFrames[depth];
+        const std::size_t place = static_cast<std::size_t>(frame.place);
+        if (frame.settledEnd < 0 || entries[place].changed)
+            return;
+        // As flatCloseUnsettled settles a present or element child whose reference's change was
+        // acknowledged (what settles an entry at its opening): changed in this datagram.
+        DeltaEntry& mine = entries.edit(place);
+        mine.changed = true;
+        mine.changedInSequence = messageSequence;
+        ++changedCount;
+        if (depth == 0)
+        {
+            // Its run is in flatRootSkipped already (settled).
+            noteRootChange(place, place - static_cast<std::size_t>(flatRootSkipped - mine.bits));
+            flatRootChildChanged = true;
+        }
+    }
 }
 
 void DeltaMessage::flatOpenApart(DeltaEntryKind kind, bool present, int32_t number, DeltaMessage* fallbackReference)

@@ -372,9 +372,8 @@ private:
     // or a tree-form writer taking the message as its reference).
     struct FlatFrame
     {
-        int32_t place;         // the child's entry
-        int32_t settledEnd;    // the place after its run when its entry was recorded settled, else -1
-        int32_t changedAtOpen; // changedCount when it opened
+        int32_t place;      // the child's entry
+        int32_t settledEnd; // the place after its run when its entry was recorded settled, else -1
     };
     static constexpr int32_t flatDepthLimit = 8;
     static constexpr int32_t flatPlacesKept = 16;
@@ -459,13 +458,18 @@ private:
     [[gnu::noinline]] void flatOpenUnsettled(DeltaEntryKind kind, bool present, int32_t number,
                                              DeltaMessage* fallbackReference);
     [[gnu::noinline]] void flatCloseUnsettled();
-    void pushFlatFrame(int32_t depth, std::size_t place, int32_t settledEnd);
+    // A settled child's run (settledRun) counts in flatRootSkipped from its opening on.
+    void pushFlatFrame(int32_t depth, std::size_t place, int32_t settledEnd, int32_t settledRun);
     // Where the layouts part: the tree form from here on.
     [[gnu::noinline]] void flatOpenApart(DeltaEntryKind kind, bool present, int32_t number,
                                          DeltaMessage* fallbackReference);
     [[gnu::noinline]] void flatCloseApart();
     // A change flag set at a flat place (changedCount already counted it).
     void noteFlatChange(std::size_t place);
+    // The flag of one of the root's own entries set: the place and its number among them.
+    void noteRootChange(std::size_t place, std::size_t own);
+    // A flag set inside the open children: the entries of the settled ones around it changed.
+    [[gnu::noinline]] void noteChangeInChildren();
     // The tree form. A message written out, every place compared where the tree form compares
     // it, is rebuilt from its own entries, without reaching its reference (the network layer may
     // have freed it by then); its own and its children's links to the reference's entries are
@@ -671,9 +675,15 @@ private:
     // stored one by one before (opening a child after closing one).
     int32_t flatDepth = 0;              // children open
     int32_t flatRootChanged = 0;        // the root's own entries with their flag set
-    int32_t flatRootSkipped = 0;        // entries in the runs of the root's closed children
+    // Entries in the runs of the root's closed children, and of its open one when that is settled
+    // (counted at its opening, so that its closing only checks the run).
+    int32_t flatRootSkipped = 0;
     int32_t flatChangedPlaces[flatPlacesKept]{}; // where the first of those are
     FlatFrame flatFrames[flatDepthLimit]{};
+    // changedCount when each open child opened, for an unsettled child: a settled one's entry is
+    // marked changed as soon as anything in its run is (noteChangeInChildren), so that its
+    // closing only checks the run.
+    int32_t flatChangedAtOpen[flatDepthLimit]{};
     // The fallbacks nested messages were opened with, by the place of their entry: a recording
     // recorded again in the tree form passes them on.
     std::vector<std::pair<int32_t, DeltaMessage*>> flatFallbacks;
@@ -1142,9 +1152,16 @@ inline DeltaMessage* DeltaMessage::openChildMessage(DeltaEntryKind kind, bool pr
 inline void DeltaMessage::noteFlatChange(std::size_t place)
 {
     if (flatDepth != 0)
+    {
+        noteChangeInChildren();
         return;
-    // One of the root's own entries: its number among them, and where it is.
-    const std::size_t own = place - static_cast<std::size_t>(flatRootSkipped);
+    }
+    // One of the root's own entries: no child is open, so flatRootSkipped holds the runs before it.
+    noteRootChange(place, place - static_cast<std::size_t>(flatRootSkipped));
+}
+
+inline void DeltaMessage::noteRootChange(std::size_t place, std::size_t own)
+{
     if (own < 64)
         changedBits |= uint64_t{1} << own;
     if (flatRootChanged < flatPlacesKept)
@@ -1152,12 +1169,13 @@ inline void DeltaMessage::noteFlatChange(std::size_t place)
     ++flatRootChanged;
 }
 
-inline void DeltaMessage::pushFlatFrame(int32_t depth, std::size_t place, int32_t settledEnd)
+inline void DeltaMessage::pushFlatFrame(int32_t depth, std::size_t place, int32_t settledEnd, int32_t settledRun)
 {
     FlatFrame& frame = flatFrames[depth];
     frame.place = static_cast<int32_t>(place);
     frame.settledEnd = settledEnd;
-    frame.changedAtOpen = changedCount;
+    if (depth == 0)
+        flatRootSkipped += settledRun;
     flatDepth = depth + 1;
 }
 
@@ -1192,7 +1210,7 @@ inline void DeltaMessage::flatOpen(DeltaEntryKind kind, bool present, int32_t nu
                         reinterpret_cast<const char*>(&theirs) + offsetof(DeltaEntry, bits),
                         offsetof(DeltaEntry, scalar) - offsetof(DeltaEntry, bits));
             entries.commitInRoom(); // a place the reference has
-            pushFlatFrame(depth, place, settledEnd);
+            pushFlatFrame(depth, place, settledEnd, theirs.bits);
             return;
         }
     }
@@ -1201,12 +1219,12 @@ inline void DeltaMessage::flatOpen(DeltaEntryKind kind, bool present, int32_t nu
 
 inline void DeltaMessage::flatClose()
 {
-    const FlatFrame& frame = flatFrames[flatDepth - 1];
-    if (frame.settledEnd == static_cast<int32_t>(entries.size()) && frame.changedAtOpen == changedCount) [[likely]]
+    const int32_t depth = flatDepth - 1;
+    if (flatFrames[depth].settledEnd == static_cast<int32_t>(entries.size())) [[likely]]
     {
-        // The reference's child unchanged, as its opening recorded it: what follows finds the same.
-        if (--flatDepth == 0)
-            flatRootSkipped += frame.settledEnd - frame.place - 1;
+        // The reference's child, as its opening recorded it (and marked changed if anything in it
+        // changed since): what follows finds the same.
+        flatDepth = depth;
         return;
     }
     flatCloseUnsettled();
