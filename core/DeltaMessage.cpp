@@ -981,6 +981,9 @@ void DeltaMessage::writeEntry(int32_t index)
 void DeltaMessage::appendSent(const DeltaEntry& entry)
 {
     const std::size_t place = entries.size();
+    // A value where the reference has a child: the layouts part (flatAligned).
+    if (flat && entries.nextIsCompared() && isChildKind(entries.comparedWithNext().kind))
+        flatMisaligned = true;
     entries.next() = entry;
     noteChanged(place);
     entries.commit();
@@ -1046,14 +1049,12 @@ void DeltaMessage::beginFlat()
     {
         layout.root = nullptr;
         layout.textCount = 0;
-        layout.children = 0;
         layout.messages.clear();
         layout.entries.resizeForOverwrite(treeEntryCount(*reference));
         layout.entries.resizeForOverwrite(layOutFlat(*reference, layout, 0));
         layout.root = reference;
     }
     linkEntries(layout.entries.data(), layout.entries.size());
-    flatReferenceChildren = layout.children;
     referenceTexts = layout.texts.data();
     referenceTextCount = layout.textCount;
 }
@@ -1112,7 +1113,6 @@ std::size_t DeltaMessage::layOutFlat(const DeltaMessage& message, FlatLayout& la
         }
         else if (isChildKind(kind))
         {
-            ++layout.children;
             const int32_t child = copy.valueIndex;
             const std::size_t runStart = place + 1;
             place = child >= 0 && child < message.childrenUsed
@@ -1131,7 +1131,6 @@ void DeltaMessage::flatOpenUnsettled(DeltaEntryKind kind, bool present, int32_t 
 {
     const bool element = kind == DeltaEntryKind::Element;
     const int32_t depth = flatDepth;
-    const int32_t childIndex = flatChildIndex;
     const std::size_t place = entries.size();
     int32_t settledEnd = -1;
     int32_t settledRun = 0;
@@ -1141,7 +1140,7 @@ void DeltaMessage::flatOpenUnsettled(DeltaEntryKind kind, bool present, int32_t 
         // The same child as the reference's entry here, or the layouts part.
         const DeltaEntry& theirs = entries.comparedWithNext();
         if (depth >= flatDepthLimit || theirs.kind != kind || theirs.present != present ||
-            theirs.valueIndex != childIndex || theirs.count != (element ? number : 0) ||
+            theirs.count != (element ? number : 0) ||
             !(element || present || !fallbackReference))
         {
             flatOpenApart(kind, present, number, fallbackReference);
@@ -1161,10 +1160,11 @@ void DeltaMessage::flatOpenUnsettled(DeltaEntryKind kind, bool present, int32_t 
         flatOpenApart(kind, present, number, fallbackReference);
         return;
     }
-    entries.next() = makeEntry(kind, false, true, false, settledRun, childIndex, element ? number : 0, settledIn,
+    entries.next() = makeEntry(kind, false, true, false, settledRun, 0, element ? number : 0, settledIn,
                                DeltaEntry::Scalar{}, !element && present);
     entries.commit();
-    pushFlatFrame(depth, place, childIndex, settledEnd);
+    pushFlatFrame(depth, place, settledEnd, settledRun);
+    flatChangedAtOpen[depth] = changedCount;
     if (fallbackReference)
         flatFallbacks.emplace_back(static_cast<int32_t>(place), fallbackReference);
 }
@@ -1185,7 +1185,7 @@ void DeltaMessage::flatCloseUnsettled()
     }
     mine.bits = run;
     // The child's flags are set where its entries are: it changed when any was set since it opened.
-    const bool childChanged = changedCount != frame.changedAtOpen;
+    const bool childChanged = changedCount != flatChangedAtOpen[flatDepth - 1];
     bool changed;
     int32_t changedIn = -1;
     if (reference)
@@ -1203,7 +1203,6 @@ void DeltaMessage::flatCloseUnsettled()
     }
     mine.changed = changed;
     mine.changedInSequence = changedIn;
-    flatChildIndex = frame.childIndex + 1;
     --flatDepth;
     if (changed)
     {
@@ -1213,6 +1212,31 @@ void DeltaMessage::flatCloseUnsettled()
     }
     if (flatDepth == 0)
         flatRootSkipped += run;
+}
+
+void DeltaMessage::noteChangeInChildren()
+{
+    // Innermost first, up to an unsettled child (its closing settles its entry, and a change
+    // there marks those around it then) or one marked before (and those around it with it).
+    for (int32_t depth = flatDepth - 1; depth >= 0; --depth)
+    {
+        const FlatFrame& frame = flatFrames[depth];
+        const std::size_t place = static_cast<std::size_t>(frame.place);
+        if (frame.settledEnd < 0 || entries[place].changed)
+            return;
+        // As flatCloseUnsettled settles a present or element child whose reference's change was
+        // acknowledged (what settles an entry at its opening): changed in this datagram.
+        DeltaEntry& mine = entries.edit(place);
+        mine.changed = true;
+        mine.changedInSequence = messageSequence;
+        ++changedCount;
+        if (depth == 0)
+        {
+            // Its run is in flatRootSkipped already (settled).
+            noteRootChange(place, place - static_cast<std::size_t>(flatRootSkipped - mine.bits));
+            flatRootChildChanged = true;
+        }
+    }
 }
 
 void DeltaMessage::flatOpenApart(DeltaEntryKind kind, bool present, int32_t number, DeltaMessage* fallbackReference)

@@ -372,10 +372,8 @@ private:
     // or a tree-form writer taking the message as its reference).
     struct FlatFrame
     {
-        int32_t place;         // the child's entry
-        int32_t changedAtOpen; // changedCount when it opened
-        int32_t childIndex;    // its number among its parent's children
-        int32_t settledEnd;    // the place after its run when its entry was recorded settled, else -1
+        int32_t place;      // the child's entry
+        int32_t settledEnd; // the place after its run when its entry was recorded settled, else -1
     };
     static constexpr int32_t flatDepthLimit = 8;
     static constexpr int32_t flatPlacesKept = 16;
@@ -389,13 +387,16 @@ private:
             const_cast<DeltaMessage*>(this)->unflatten();
     }
     // Whether every place was compared with the reference's entry at the place the tree form
-    // compares it with. Each child opened was checked against a child of the reference at its
-    // place and each run against the reference's; a value where the reference has a child would
-    // shift the places after it, and the same number of children in all rules that out.
-    bool flatAligned() const
-    {
-        return !reference || (entries.size() == referenceCount && flatChildren == flatReferenceChildren);
-    }
+    // compares it with. Each child opened met a child entry of the reference of its kind, presence
+    // and number at its place, and each run closed the reference's run there; no value met one of
+    // the reference's child entries (flatMisaligned), and there are as many entries in all. Every
+    // place then holds an entry of a child kind exactly where the reference does, with the same
+    // run, so the two trees have one shape: each child has the number among its parent's children
+    // that the reference's child at its place has, and is compared with that child, as the tree
+    // form compares it. Child numbers are therefore not kept while recording flat (a flat child
+    // entry's valueIndex is not read): where the layouts part, the recording is recorded again in
+    // the tree form, which numbers the children itself.
+    bool flatAligned() const { return !reference || (entries.size() == referenceCount && !flatMisaligned); }
     // Starts a flat recording. A reference in the tree form is compared through its flat layout:
     // its entries depth-first, each child's entry followed by its run and holding the run's
     // length, and its texts in one list, as a flat recording of it would hold them. It is laid out
@@ -405,7 +406,6 @@ private:
     void beginFlatOnFlat(const DeltaMessage& flatReference)
     {
         flat = true;
-        flatReferenceChildren = flatReference.flatChildren;
         referenceTexts = flatReference.stringValues.data();
         referenceTextCount = flatReference.stringCount;
     }
@@ -428,7 +428,6 @@ private:
         DeltaEntryList entries;
         std::vector<std::string> texts; // the first textCount hold the layout's texts
         std::size_t textCount = 0;
-        int32_t children = 0;
         // What it was laid out from (root null: nothing kept), parents before their children.
         const DeltaMessage* root = nullptr;
         std::vector<LaidOutMessage> messages;
@@ -459,13 +458,18 @@ private:
     [[gnu::noinline]] void flatOpenUnsettled(DeltaEntryKind kind, bool present, int32_t number,
                                              DeltaMessage* fallbackReference);
     [[gnu::noinline]] void flatCloseUnsettled();
-    void pushFlatFrame(int32_t depth, std::size_t place, int32_t childIndex, int32_t settledEnd);
+    // A settled child's run (settledRun) counts in flatRootSkipped from its opening on.
+    void pushFlatFrame(int32_t depth, std::size_t place, int32_t settledEnd, int32_t settledRun);
     // Where the layouts part: the tree form from here on.
     [[gnu::noinline]] void flatOpenApart(DeltaEntryKind kind, bool present, int32_t number,
                                          DeltaMessage* fallbackReference);
     [[gnu::noinline]] void flatCloseApart();
     // A change flag set at a flat place (changedCount already counted it).
     void noteFlatChange(std::size_t place);
+    // The flag of one of the root's own entries set: the place and its number among them.
+    void noteRootChange(std::size_t place, std::size_t own);
+    // A flag set inside the open children: the entries of the settled ones around it changed.
+    [[gnu::noinline]] void noteChangeInChildren();
     // The tree form. A message written out, every place compared where the tree form compares
     // it, is rebuilt from its own entries, without reaching its reference (the network layer may
     // have freed it by then); its own and its children's links to the reference's entries are
@@ -665,17 +669,21 @@ private:
     // changedBits holds the root's own entries' flags by their number among the root's entries.
     bool flat = false;
     bool flatRootChildChanged = false;  // a child entry of the root has its flag set
+    bool flatMisaligned = false;        // a value met a child entry of the reference (see flatAligned)
     // Counts that opening and closing a child change lie apart from each other: counts side by side
     // that change together were updated as one wider word, whose load waits when the counts were
     // stored one by one before (opening a child after closing one).
     int32_t flatDepth = 0;              // children open
     int32_t flatRootChanged = 0;        // the root's own entries with their flag set
-    int32_t flatChildIndex = 0;         // children opened so far in the innermost open message
-    int32_t flatReferenceChildren = 0;  // the reference's children in all, when the recording began
-    int32_t flatChildren = 0;           // children opened in all
-    int32_t flatRootSkipped = 0;        // entries in the runs of the root's closed children
+    // Entries in the runs of the root's closed children, and of its open one when that is settled
+    // (counted at its opening, so that its closing only checks the run).
+    int32_t flatRootSkipped = 0;
     int32_t flatChangedPlaces[flatPlacesKept]{}; // where the first of those are
     FlatFrame flatFrames[flatDepthLimit]{};
+    // changedCount when each open child opened, for an unsettled child: a settled one's entry is
+    // marked changed as soon as anything in its run is (noteChangeInChildren), so that its
+    // closing only checks the run.
+    int32_t flatChangedAtOpen[flatDepthLimit]{};
     // The fallbacks nested messages were opened with, by the place of their entry: a recording
     // recorded again in the tree form passes them on.
     std::vector<std::pair<int32_t, DeltaMessage*>> flatFallbacks;
@@ -745,14 +753,12 @@ inline void DeltaMessage::clearFlatRecording()
     corrupt = false;
     state = FlagsCurrent;
     flat = false;
-    flatChildren = 0;
+    flatMisaligned = false;
     flatFallbacks.clear();
     flatRootChildChanged = false;
     flatDepth = 0;
-    flatChildIndex = 0;
     flatRootSkipped = 0;
     flatRootChanged = 0;
-    flatReferenceChildren = 0;
     referenceTexts = nullptr;
     referenceTextCount = 0;
 }
@@ -1146,9 +1152,16 @@ inline DeltaMessage* DeltaMessage::openChildMessage(DeltaEntryKind kind, bool pr
 inline void DeltaMessage::noteFlatChange(std::size_t place)
 {
     if (flatDepth != 0)
+    {
+        noteChangeInChildren();
         return;
-    // One of the root's own entries: its number among them, and where it is.
-    const std::size_t own = place - static_cast<std::size_t>(flatRootSkipped);
+    }
+    // One of the root's own entries: no child is open, so flatRootSkipped holds the runs before it.
+    noteRootChange(place, place - static_cast<std::size_t>(flatRootSkipped));
+}
+
+inline void DeltaMessage::noteRootChange(std::size_t place, std::size_t own)
+{
     if (own < 64)
         changedBits |= uint64_t{1} << own;
     if (flatRootChanged < flatPlacesKept)
@@ -1156,16 +1169,14 @@ inline void DeltaMessage::noteFlatChange(std::size_t place)
     ++flatRootChanged;
 }
 
-inline void DeltaMessage::pushFlatFrame(int32_t depth, std::size_t place, int32_t childIndex, int32_t settledEnd)
+inline void DeltaMessage::pushFlatFrame(int32_t depth, std::size_t place, int32_t settledEnd, int32_t settledRun)
 {
     FlatFrame& frame = flatFrames[depth];
     frame.place = static_cast<int32_t>(place);
-    frame.changedAtOpen = changedCount;
-    frame.childIndex = childIndex;
     frame.settledEnd = settledEnd;
+    if (depth == 0)
+        flatRootSkipped += settledRun;
     flatDepth = depth + 1;
-    ++flatChildren;
-    flatChildIndex = 0;
 }
 
 // The common case inline: the reference's child at this place, unchanged and with nothing to send
@@ -1176,21 +1187,20 @@ inline void DeltaMessage::flatOpen(DeltaEntryKind kind, bool present, int32_t nu
 {
     const bool element = kind == DeltaEntryKind::Element;
     const int32_t depth = flatDepth;
-    const int32_t childIndex = flatChildIndex;
     if (entries.nextIsCompared() && (element || (present && !fallbackReference))) [[likely]]
     {
         // The tree form compares the child with the reference's child at the same number, which
-        // is the run after the reference's entry here when that entry is the same child.
+        // is the run after the reference's entry here when that entry is the same child and the
+        // layouts agree so far (see flatAligned).
         const DeltaEntry& theirs = entries.comparedWithNext();
         if (depth < flatDepthLimit && theirs.kind == kind && theirs.present == present &&
-            theirs.valueIndex == childIndex && theirs.count == (element ? number : 0) &&
-            theirs.changedInSequence <= acknowledgedSequence) [[likely]]
+            theirs.count == (element ? number : 0) && theirs.changedInSequence <= acknowledgedSequence) [[likely]]
         {
             const std::size_t place = entries.size();
             const int32_t settledEnd = static_cast<int32_t>(place) + 1 + theirs.bits;
             DeltaEntry& mine = entries.next();
             mine = makeEntry(kind, false, true, false, 0, 0, 0, 0, DeltaEntry::Scalar{}, present);
-            // The run, child number, element number and sequence of change as they stand there
+            // The run, element number and sequence of change as they stand there
             // (the middle of the entry, between its flags and its value, in one copy).
             static_assert(offsetof(DeltaEntry, valueIndex) == offsetof(DeltaEntry, bits) + 4 &&
                           offsetof(DeltaEntry, count) == offsetof(DeltaEntry, bits) + 8 &&
@@ -1200,7 +1210,7 @@ inline void DeltaMessage::flatOpen(DeltaEntryKind kind, bool present, int32_t nu
                         reinterpret_cast<const char*>(&theirs) + offsetof(DeltaEntry, bits),
                         offsetof(DeltaEntry, scalar) - offsetof(DeltaEntry, bits));
             entries.commitInRoom(); // a place the reference has
-            pushFlatFrame(depth, place, childIndex, settledEnd);
+            pushFlatFrame(depth, place, settledEnd, theirs.bits);
             return;
         }
     }
@@ -1209,13 +1219,12 @@ inline void DeltaMessage::flatOpen(DeltaEntryKind kind, bool present, int32_t nu
 
 inline void DeltaMessage::flatClose()
 {
-    const FlatFrame& frame = flatFrames[flatDepth - 1];
-    if (frame.settledEnd == static_cast<int32_t>(entries.size()) && frame.changedAtOpen == changedCount) [[likely]]
+    const int32_t depth = flatDepth - 1;
+    if (flatFrames[depth].settledEnd == static_cast<int32_t>(entries.size())) [[likely]]
     {
-        // The reference's child unchanged, as its opening recorded it: what follows finds the same.
-        flatChildIndex = frame.childIndex + 1;
-        if (--flatDepth == 0)
-            flatRootSkipped += frame.settledEnd - frame.place - 1;
+        // The reference's child, as its opening recorded it (and marked changed if anything in it
+        // changed since): what follows finds the same.
+        flatDepth = depth;
         return;
     }
     flatCloseUnsettled();

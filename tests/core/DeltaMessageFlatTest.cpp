@@ -295,6 +295,16 @@ INSTANTIATE_TEST_SUITE_P(
                   {elements({{nested({value(2)})}}), value(7), nested({value(5)})},
                   {elements({}), value(9), nested({value(5)}, true, true)}},
         ShapeCase{"a child where a value was", {value(1), value(2), value(3)}, {value(1), nested({value(2)}), value(3)}},
+        // A value where the reference's first child was, and then a child that agrees with the
+        // reference's second one at its place: the tree form compares it with the first.
+        ShapeCase{"a value where a child was, then a child of the same run",
+                  {nested({value(1)}), nested({value(2)}), value(3)}, {value(5), value(1), nested({value(2)}), value(3)}},
+        ShapeCase{"a value where a child was, then an element of the same run",
+                  {nested({value(1)}), elements({{value(2)}})}, {value(7), value(1), elements({{value(2)}})}},
+        // A change deep inside settled children, inside an element and beside it.
+        ShapeCase{"a change two children deep, then more",
+                  {elements({{nested({value(1)}), value(2)}, {value(3)}}), value(4)},
+                  {elements({{nested({value(9)}), value(2)}, {value(3)}}), value(4)}},
         // Of the same length in all as the reference, and with as many children: only the runs
         // tell the layouts apart.
         ShapeCase{"a child one longer, the message one shorter", {nested({value(1)}), value(2), value(3)},
