@@ -79,9 +79,14 @@ DeltaMessage::~DeltaMessage()
 
 void DeltaMessage::releaseChildren()
 {
+    // A pointer still held to a child is not to be used from here on (the pool frees some), so a
+    // pooled message is one nobody holds.
     if (g_messagePool)
         for (std::unique_ptr<DeltaMessage>& message : children)
+        {
+            message->handedOut = false;
             g_messagePool->recycle(std::move(message));
+        }
     children.clear();
     childObjects = 0;
     childrenUsed = 0;
@@ -105,6 +110,19 @@ void DeltaMessage::invalidateSettlements()
             ++child->parent->unsettledChildren;
         child->mark(Provisional | FlagsComputed | SettledInParent, false);
     }
+}
+
+void DeltaMessage::noteHandedOut()
+{
+    handedOut = true;
+    // A child without a parent was emptied through a pointer handed out before, which its tree
+    // already noted.
+    if (!parent)
+        return;
+    DeltaMessage* root = parent;
+    while (root->parent)
+        root = root->parent;
+    root->entries.restamp();
 }
 
 void DeltaMessage::markCorrupt()
@@ -1032,11 +1050,11 @@ void DeltaMessage::resetAsNew()
 void DeltaMessage::beginFlat()
 {
     flat = true;
-    if (!reference)
-        return;
-    if (reference->flat)
+    if (!reference || reference->flat)
     {
-        beginFlatOnFlat(*reference);
+        linkEntries(reference);
+        if (reference)
+            beginFlatOnFlat(*reference);
         return;
     }
     if (!referenceLayout)
@@ -1048,6 +1066,7 @@ void DeltaMessage::beginFlat()
         layout.textCount = 0;
         layout.children = 0;
         layout.messages.clear();
+        layout.sealed = true;
         layout.entries.resizeForOverwrite(treeEntryCount(*reference));
         layout.entries.resizeForOverwrite(layOutFlat(*reference, layout, 0));
         layout.root = reference;
@@ -1071,8 +1090,11 @@ bool DeltaMessage::layoutHolds(const FlatLayout& layout, const DeltaMessage& ref
     if (layout.root != &reference)
         return false;
     // In the order laid out, parents first: a message is looked at only after its parent held.
-    for (const LaidOutMessage& laidOut : layout.messages)
+    // Sealed, the root vouches for the rest.
+    const std::size_t looked = layout.sealed ? 1 : layout.messages.size();
+    for (std::size_t k = 0; k < looked; ++k)
     {
+        const LaidOutMessage& laidOut = layout.messages[k];
         const DeltaMessage& message = *laidOut.message;
         if (message.entries.getStamp() != laidOut.stamp || message.entries.size() != laidOut.entryCount ||
             message.childrenUsed != laidOut.childrenUsed || message.stringCount != laidOut.stringCount)
@@ -1087,6 +1109,7 @@ std::size_t DeltaMessage::layOutFlat(const DeltaMessage& message, FlatLayout& la
     const std::size_t count = message.entries.size();
     layout.messages.push_back(
         LaidOutMessage{&message, message.entries.getStamp(), count, message.stringCount, message.childrenUsed});
+    layout.sealed = layout.sealed && message.keepsSeal(place == 0);
     for (std::size_t i = 0; i < count; ++i)
     {
         // The kind is read from the message's entry: the copy's was only just stored.
