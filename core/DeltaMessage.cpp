@@ -115,14 +115,11 @@ void DeltaMessage::invalidateSettlements()
 void DeltaMessage::noteHandedOut()
 {
     handedOut = true;
-    // A child without a parent was emptied through a pointer handed out before, which its tree
-    // already noted.
-    if (!parent)
-        return;
-    DeltaMessage* root = parent;
-    while (root->parent)
-        root = root->parent;
-    root->entries.restamp();
+    // Every message above it, each the root of any layout the child is in (a child may be a
+    // reference itself). A child without a parent was emptied through a pointer handed out
+    // before, which its tree already noted.
+    for (DeltaMessage* above = parent; above; above = above->parent)
+        above->entries.restamp();
 }
 
 void DeltaMessage::markCorrupt()

@@ -431,8 +431,8 @@ private:
     // innermost) and every message's flags are computed or read. Then a call that reaches a child
     // goes through the root: a value or a child recorded into it is appended to the root's entries
     // first (the chain of open children starts there), emptying it gives it a new stamp, and
-    // writing it out computes no flag again. A child's pointer that leaves later gives the root a
-    // new stamp (noteHandedOut), which lays the tree out again, unsealed.
+    // writing it out computes no flag again. A child's pointer that leaves later gives every
+    // message above it a new stamp (noteHandedOut), which lays the tree out again, unsealed.
     struct LaidOutMessage
     {
         const DeltaMessage* message; // reached only once its parent is found unchanged (layoutHolds)
@@ -470,7 +470,7 @@ private:
         return (root || !handedOut) && active == this && (has(FlagsComputed) || !changeFlags.empty());
     }
     // A pointer to this message leaves the messages: it is handed out or kept as a reference by a
-    // message of another tree. The tree it is a child of is not sealed from now on.
+    // message of another tree. No tree it is in is sealed from now on.
     [[gnu::noinline]] void noteHandedOut();
     // The reference's text at a string entry's value index, or null: the texts of the flat
     // layout the recording compares with while flat.

@@ -440,4 +440,32 @@ TEST(DeltaMessageFlatLayoutTest, AChildRecordedAgainInPlaceIsLaidOutAgain)
         }
     g_messagePool = nullptr;
 }
+
+// A child taken as a writer's reference is laid out as the root of its own tree: a child of it
+// reached after the layout and recorded again in place lays it out again.
+TEST(DeltaMessageFlatLayoutTest, AChildAsTheReferenceIsLaidOutAgainWhenItsChildChanges)
+{
+    MessagePool pool;
+    g_messagePool = &pool;
+    const DeltaMessageFlatShape inner = {value(2), nested({value(3), value(5)})};
+    BitStream referenceStream;
+    writeOn(referenceStream, nullptr, {value(1), nested(inner), value(4)}, 5, 3, nullptr, true);
+    DeltaMessage* reference = referenceStream.getMessage()->child(0);
+    BitStream writer;
+    for (int32_t again = 0; again < 2; ++again)
+    {
+        writeOn(writer, reference, inner, 6, 5, nullptr, false);
+        ASSERT_EQ(writer.getBitCount(), 1) << again;
+    }
+    DeltaMessage* inPlace = reference->child(0);
+    inPlace->clearForReuse();
+    inPlace->addInt(77, 16, true, false);
+    inPlace->addInt(78, 16, true, false);
+    writeOn(writer, reference, inner, 6, 5, nullptr, false);
+    const DeltaMessageFlatWritten fresh = deltaMessageFlatRecord(reference, inner, 6, 5);
+    EXPECT_GT(fresh.bits, 1);
+    EXPECT_EQ(std::vector<uint8_t>(writer.data(), writer.data() + writer.size()), fresh.bytes);
+    EXPECT_EQ(writer.getBitCount(), fresh.bits);
+    g_messagePool = nullptr;
+}
 }
