@@ -1082,21 +1082,26 @@ std::size_t DeltaMessage::treeEntryCount(const DeltaMessage& message)
     return count;
 }
 
+bool DeltaMessage::LaidOutMessage::holds() const
+{
+    return message->entries.getStamp() == stamp && message->entries.size() == entryCount &&
+           message->childrenUsed == childrenUsed && message->stringCount == stringCount;
+}
+
 bool DeltaMessage::layoutHolds(const FlatLayout& layout, const DeltaMessage& reference)
 {
-    if (layout.root != &reference)
-        return false;
     // In the order laid out, parents first: a message is looked at only after its parent held.
     // Sealed, the root vouches for the rest.
-    const std::size_t looked = layout.sealed ? 1 : layout.messages.size();
-    for (std::size_t k = 0; k < looked; ++k)
-    {
-        const LaidOutMessage& laidOut = layout.messages[k];
-        const DeltaMessage& message = *laidOut.message;
-        if (message.entries.getStamp() != laidOut.stamp || message.entries.size() != laidOut.entryCount ||
-            message.childrenUsed != laidOut.childrenUsed || message.stringCount != laidOut.stringCount)
+    if (layout.root != &reference || !layout.messages.front().holds())
+        return false;
+    return layout.sealed || childrenHold(layout);
+}
+
+bool DeltaMessage::childrenHold(const FlatLayout& layout)
+{
+    for (std::size_t k = 1; k < layout.messages.size(); ++k)
+        if (!layout.messages[k].holds())
             return false;
-    }
     return true;
 }
 

@@ -440,6 +440,7 @@ private:
         std::size_t entryCount;
         std::size_t stringCount;
         int32_t childrenUsed;
+        bool holds() const; // the message still holds what it was laid out from
     };
     struct FlatLayout
     {
@@ -463,6 +464,8 @@ private:
     // reached only after its parent was found unchanged: never one that may have gone. A sealed
     // layout holds when its root does.
     static bool layoutHolds(const FlatLayout& layout, const DeltaMessage& reference);
+    // layoutHolds past the root, out of line: an unsealed layout's other messages.
+    [[gnu::noinline]] static bool childrenHold(const FlatLayout& layout);
     // Whether the message leaves a tree laid out sealed as far as it goes (see FlatLayout). The
     // root's own pointer is held by its owner anyway: its changes show in its stamp and counts.
     bool keepsSeal(bool root) const
