@@ -1068,10 +1068,7 @@ void DeltaMessage::beginFlat()
         layout.entries.resizeForOverwrite(layOutFlat(*reference, layout, 0));
         layout.root = reference;
     }
-    linkEntries(layout.entries.data(), layout.entries.size());
-    flatReferenceChildren = layout.children;
-    referenceTexts = layout.texts.data();
-    referenceTextCount = layout.textCount;
+    beginFlatOnLayout(layout);
 }
 
 std::size_t DeltaMessage::treeEntryCount(const DeltaMessage& message)
@@ -1080,12 +1077,6 @@ std::size_t DeltaMessage::treeEntryCount(const DeltaMessage& message)
     for (int32_t child = 0; child < message.childrenUsed; ++child)
         count += treeEntryCount(*message.children[deltaMessageAt(child)]);
     return count;
-}
-
-bool DeltaMessage::LaidOutMessage::holds() const
-{
-    return message->entries.getStamp() == stamp && message->entries.size() == entryCount &&
-           message->childrenUsed == childrenUsed && message->stringCount == stringCount;
 }
 
 bool DeltaMessage::layoutHolds(const FlatLayout& layout, const DeltaMessage& reference)

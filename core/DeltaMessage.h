@@ -404,8 +404,8 @@ private:
     {
         return !reference || (entries.size() == referenceCount && flatChildren == flatReferenceChildren);
     }
-    // Starts a flat recording, linking the entries compared with (the reference's own are not
-    // linked yet). A reference in the tree form is compared through its flat layout:
+    // Starts a flat recording, linking the entries compared with. A reference in the tree form is
+    // compared through its flat layout:
     // its entries depth-first, each child's entry followed by its run and holding the run's
     // length, and its texts in one list, as a flat recording of it would hold them. It is laid out
     // once per recording, into storage the message keeps.
@@ -440,7 +440,11 @@ private:
         std::size_t entryCount;
         std::size_t stringCount;
         int32_t childrenUsed;
-        bool holds() const; // the message still holds what it was laid out from
+        bool holds() const // the message still holds what it was laid out from
+        {
+            return message->entries.getStamp() == stamp && message->entries.size() == entryCount &&
+                   message->childrenUsed == childrenUsed && message->stringCount == stringCount;
+        }
     };
     struct FlatLayout
     {
@@ -455,6 +459,15 @@ private:
         bool sealed = false; // see above
     };
     static std::size_t treeEntryCount(const DeltaMessage& message);
+    // beginFlat for a reference in the tree form whose layout holds.
+    void beginFlatOnLayout(const FlatLayout& layout)
+    {
+        flat = true;
+        linkEntries(layout.entries.data(), layout.entries.size());
+        flatReferenceChildren = layout.children;
+        referenceTexts = layout.texts.data();
+        referenceTextCount = layout.textCount;
+    }
     // Lays out message's entries from place on; the place after them.
     static std::size_t layOutFlat(const DeltaMessage& message, FlatLayout& layout, std::size_t place);
     // Whether the layout kept is what laying out reference would give: the same message, and every
@@ -762,15 +775,17 @@ inline void DeltaMessage::restartForWriting(BitStream* newStream, DeltaMessage* 
     storeId = 0;
     stream = newStream;
     reference = newReference;
+    linkEntries(newReference);
     messageSequence = sequence;
     acknowledgedSequence = acknowledged;
     compactMask = compact;
-    // Linked once, to what the recording compares with: the reference's entries or its layout's.
+    // Compared with the reference's entries, or the layout's of a reference in the tree form: a
+    // sealed layout of the same reference holds when its root does, settled here.
     if (newReference && newReference->flat) [[likely]]
-    {
-        linkEntries(newReference->entries.data(), newReference->entries.size());
         beginFlatOnFlat(*newReference);
-    }
+    else if (newReference && referenceLayout && referenceLayout->root == newReference && referenceLayout->sealed &&
+             referenceLayout->messages.front().holds())
+        beginFlatOnLayout(*referenceLayout);
     else
         beginFlat();
 }
