@@ -79,9 +79,14 @@ DeltaMessage::~DeltaMessage()
 
 void DeltaMessage::releaseChildren()
 {
+    // A pointer still held to a child is not to be used from here on (the pool frees some), so a
+    // pooled message is one nobody holds.
     if (g_messagePool)
         for (std::unique_ptr<DeltaMessage>& message : children)
+        {
+            message->handedOut = false;
             g_messagePool->recycle(std::move(message));
+        }
     children.clear();
     childObjects = 0;
     childrenUsed = 0;
@@ -105,6 +110,16 @@ void DeltaMessage::invalidateSettlements()
             ++child->parent->unsettledChildren;
         child->mark(Provisional | FlagsComputed | SettledInParent, false);
     }
+}
+
+void DeltaMessage::noteHandedOut()
+{
+    handedOut = true;
+    // Every message above it, each the root of any layout the child is in (a child may be a
+    // reference itself). A child without a parent was emptied through a pointer handed out
+    // before, which its tree already noted.
+    for (DeltaMessage* above = parent; above; above = above->parent)
+        above->entries.restamp();
 }
 
 void DeltaMessage::markCorrupt()
@@ -1035,11 +1050,11 @@ void DeltaMessage::resetAsNew()
 void DeltaMessage::beginFlat()
 {
     flat = true;
-    if (!reference)
-        return;
-    if (reference->flat)
+    if (!reference || reference->flat)
     {
-        beginFlatOnFlat(*reference);
+        linkEntries(reference);
+        if (reference)
+            beginFlatOnFlat(*reference);
         return;
     }
     if (!referenceLayout)
@@ -1050,13 +1065,12 @@ void DeltaMessage::beginFlat()
         layout.root = nullptr;
         layout.textCount = 0;
         layout.messages.clear();
+        layout.sealed = true;
         layout.entries.resizeForOverwrite(treeEntryCount(*reference));
         layout.entries.resizeForOverwrite(layOutFlat(*reference, layout, 0));
         layout.root = reference;
     }
-    linkEntries(layout.entries.data(), layout.entries.size());
-    referenceTexts = layout.texts.data();
-    referenceTextCount = layout.textCount;
+    beginFlatOnLayout(layout);
 }
 
 std::size_t DeltaMessage::treeEntryCount(const DeltaMessage& message)
@@ -1069,16 +1083,18 @@ std::size_t DeltaMessage::treeEntryCount(const DeltaMessage& message)
 
 bool DeltaMessage::layoutHolds(const FlatLayout& layout, const DeltaMessage& reference)
 {
-    if (layout.root != &reference)
-        return false;
     // In the order laid out, parents first: a message is looked at only after its parent held.
-    for (const LaidOutMessage& laidOut : layout.messages)
-    {
-        const DeltaMessage& message = *laidOut.message;
-        if (message.entries.getStamp() != laidOut.stamp || message.entries.size() != laidOut.entryCount ||
-            message.childrenUsed != laidOut.childrenUsed || message.stringCount != laidOut.stringCount)
+    // Sealed, the root vouches for the rest.
+    if (layout.root != &reference || !layout.messages.front().holds())
+        return false;
+    return layout.sealed || childrenHold(layout);
+}
+
+bool DeltaMessage::childrenHold(const FlatLayout& layout)
+{
+    for (std::size_t k = 1; k < layout.messages.size(); ++k)
+        if (!layout.messages[k].holds())
             return false;
-    }
     return true;
 }
 
@@ -1088,6 +1104,7 @@ std::size_t DeltaMessage::layOutFlat(const DeltaMessage& message, FlatLayout& la
     const std::size_t count = message.entries.size();
     layout.messages.push_back(
         LaidOutMessage{&message, message.entries.getStamp(), count, message.stringCount, message.childrenUsed});
+    layout.sealed = layout.sealed && message.keepsSeal(place == 0);
     for (std::size_t i = 0; i < count; ++i)
     {
         // The kind is read from the message's entry: the copy's was only just stored.

@@ -128,6 +128,9 @@ public:
     }
     const DeltaEntry* data() const { return store.get(); }
     uint64_t getStamp() const { return stamp; }
+    // A new stamp without a change here: what was read of the list (and of what it vouches for,
+    // see DeltaMessage::FlatLayout) is to be read again.
+    void restamp() { stamp = delta_detail::newStamp(); }
     void clear()
     {
         last = store.get();
@@ -351,7 +354,12 @@ public:
     DeltaMessage* child(int32_t index) const
     {
         treeForm();
-        return index >= 0 && index < childrenUsed ? children[static_cast<std::size_t>(index)].get() : nullptr;
+        if (index < 0 || index >= childrenUsed)
+            return nullptr;
+        DeltaMessage* message = children[static_cast<std::size_t>(index)].get();
+        if (!message->handedOut) [[unlikely]]
+            message->noteHandedOut();
+        return message;
     }
     // The entries held, in whatever form the message is in (its whole tree when flat).
     std::size_t storedEntryCount() const { return entries.size(); }
@@ -397,7 +405,8 @@ private:
     // entry's valueIndex is not read): where the layouts part, the recording is recorded again in
     // the tree form, which numbers the children itself.
     bool flatAligned() const { return !reference || (entries.size() == referenceCount && !flatMisaligned); }
-    // Starts a flat recording. A reference in the tree form is compared through its flat layout:
+    // Starts a flat recording, linking the entries compared with. A reference in the tree form is
+    // compared through its flat layout:
     // its entries depth-first, each child's entry followed by its run and holding the run's
     // length, and its texts in one list, as a flat recording of it would hold them. It is laid out
     // once per recording, into storage the message keeps.
@@ -415,6 +424,15 @@ private:
     // counts), and the next recording lays the reference out again only when any of that differs
     // (see layoutHolds). A message's texts are only ever stored after the ones it holds, and
     // emptied with its entries, so its stamp and counts vouch for them too.
+    //
+    // A tree laid out sealed changes only through its root, so that the root's stamp and counts
+    // vouch for the whole tree and the others are not looked at. It is sealed when no pointer to a
+    // child of it has left the messages (handedOut), no child is open in it (every message its own
+    // innermost) and every message's flags are computed or read. Then a call that reaches a child
+    // goes through the root: a value or a child recorded into it is appended to the root's entries
+    // first (the chain of open children starts there), emptying it gives it a new stamp, and
+    // writing it out computes no flag again. A child's pointer that leaves later gives every
+    // message above it a new stamp (noteHandedOut), which lays the tree out again, unsealed.
     struct LaidOutMessage
     {
         const DeltaMessage* message; // reached only once its parent is found unchanged (layoutHolds)
@@ -422,25 +440,52 @@ private:
         std::size_t entryCount;
         std::size_t stringCount;
         int32_t childrenUsed;
+        bool holds() const // the message still holds what it was laid out from
+        {
+            return message->entries.getStamp() == stamp && message->entries.size() == entryCount &&
+                   message->childrenUsed == childrenUsed && message->stringCount == stringCount;
+        }
     };
     struct FlatLayout
     {
         DeltaEntryList entries;
         std::vector<std::string> texts; // the first textCount hold the layout's texts
         std::size_t textCount = 0;
-        // What it was laid out from (root null: nothing kept), parents before their children.
+        // What it was laid out from (root null: nothing kept), parents before their children,
+        // the root first.
         const DeltaMessage* root = nullptr;
         std::vector<LaidOutMessage> messages;
+        bool sealed = false; // see above
     };
     static std::size_t treeEntryCount(const DeltaMessage& message);
+    // beginFlat for a reference in the tree form whose layout holds.
+    void beginFlatOnLayout(const FlatLayout& layout)
+    {
+        flat = true;
+        linkEntries(layout.entries.data(), layout.entries.size());
+        referenceTexts = layout.texts.data();
+        referenceTextCount = layout.textCount;
+    }
     // Lays out message's entries from place on; the place after them.
     static std::size_t layOutFlat(const DeltaMessage& message, FlatLayout& layout, std::size_t place);
     // Whether the layout kept is what laying out reference would give: the same message, and every
     // message laid out with the same entries, counts and texts. A message's children are the same
     // objects for as long as its entry list keeps its stamp and size (a child is opened with an
     // entry, and its object leaves only when the entries are emptied), so each laid-out message is
-    // reached only after its parent was found unchanged: never one that may have gone.
+    // reached only after its parent was found unchanged: never one that may have gone. A sealed
+    // layout holds when its root does.
     static bool layoutHolds(const FlatLayout& layout, const DeltaMessage& reference);
+    // layoutHolds past the root, out of line: an unsealed layout's other messages.
+    [[gnu::noinline]] static bool childrenHold(const FlatLayout& layout);
+    // Whether the message leaves a tree laid out sealed as far as it goes (see FlatLayout). The
+    // root's own pointer is held by its owner anyway: its changes show in its stamp and counts.
+    bool keepsSeal(bool root) const
+    {
+        return (root || !handedOut) && active == this && (has(FlagsComputed) || !changeFlags.empty());
+    }
+    // A pointer to this message leaves the messages: it is handed out or kept as a reference by a
+    // message of another tree. No tree it is in is sealed from now on.
+    [[gnu::noinline]] void noteHandedOut();
     // The reference's text at a string entry's value index, or null: the texts of the flat
     // layout the recording compares with while flat.
     const std::string* referenceText(int32_t valueIndex) const
@@ -692,6 +737,10 @@ private:
     const std::string* referenceTexts = nullptr;
     std::size_t referenceTextCount = 0;
     std::unique_ptr<FlatLayout> referenceLayout;
+    // A pointer to this message, as a child, has left the messages: its holder may change it
+    // without its root. It stays set while the object may still be held: until its parent returns
+    // it to the pool.
+    bool handedOut = false;
 
     bool has(uint8_t bit) const { return (state & bit) != 0; }
     // Counts the flag of entry place as set (it was clear).
@@ -737,8 +786,13 @@ inline void DeltaMessage::restartForWriting(BitStream* newStream, DeltaMessage* 
     messageSequence = sequence;
     acknowledgedSequence = acknowledged;
     compactMask = compact;
+    // Compared with the reference's entries, or the layout's of a reference in the tree form: a
+    // sealed layout of the same reference holds when its root does, settled here.
     if (newReference && newReference->flat) [[likely]]
         beginFlatOnFlat(*newReference);
+    else if (newReference && referenceLayout && referenceLayout->root == newReference && referenceLayout->sealed &&
+             referenceLayout->messages.front().holds())
+        beginFlatOnLayout(*referenceLayout);
     else
         beginFlat();
 }
@@ -1092,6 +1146,8 @@ inline void DeltaMessage::beginAsChild(DeltaMessage* parentMessage, int32_t plac
         intValues.clear();
     }
     reference = referenceChild;
+    if (referenceChild && !referenceChild->handedOut) [[unlikely]]
+        referenceChild->noteHandedOut();
     linkEntries(referenceChild);
     active = this;
     messageSequence = parentMessage->messageSequence;

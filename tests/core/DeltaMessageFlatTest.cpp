@@ -388,35 +388,94 @@ TEST(DeltaMessageFlatLifetimeTest, AKeptMessageOutlivesItsReference)
     g_messagePool = nullptr;
 }
 
-// The layout kept of a reference in the tree form is looked at again message by message: a
-// reference whose nested message or element alone was recorded again in place (the root's entries
-// as they were) is laid out again, and the writer writes what a new stream writes against it.
+// The layout kept of a reference in the tree form is looked at again message by message, or by its
+// root alone while nothing else can change the tree: a reference whose nested message or element
+// alone was recorded again in place (the root's entries as they were) is laid out again, and the
+// writer writes what a new stream writes against it, however the child was reached: handed out
+// after the layout was kept or before, or as the reference of a child of a message recorded
+// against the reference in the tree form. (Inside the nested message an element, or a nested
+// message, which its closing does not look up in the reference.)
 TEST(DeltaMessageFlatLayoutTest, AChildRecordedAgainInPlaceIsLaidOutAgain)
 {
     MessagePool pool;
     g_messagePool = &pool;
-    const DeltaMessageFlatShape shape = {value(1), nested({value(2), elements({{value(3)}})}), value(4)};
-    // The nested message, then the element inside it, each recorded again with as many entries.
-    for (int32_t depth : {1, 2})
+    const DeltaMessageFlatShape shapes[] = {{value(1), nested({value(2), elements({{value(3)}})}), value(4)},
+                                            {value(1), nested({value(2), nested({value(3)})}), value(4)}};
+    enum class Reached
     {
-        BitStream referenceStream;
-        writeOn(referenceStream, nullptr, shape, 5, 3, nullptr, true);
-        DeltaMessage* reference = referenceStream.getMessage();
-        BitStream writer;
-        writeOn(writer, reference, shape, 6, 5, nullptr, false);
-        ASSERT_EQ(writer.getBitCount(), 1); // unchanged: the layout is kept from here on
+        AfterTheLayout,
+        BeforeTheLayout,
+        AsAnotherChildsReference,
+    };
+    for (const DeltaMessageFlatShape& shape : shapes)
+    for (Reached reached : {Reached::AfterTheLayout, Reached::BeforeTheLayout, Reached::AsAnotherChildsReference})
+        // The nested message, then the child inside it, each recorded again with as many entries.
+        for (int32_t depth : {1, 2})
+        {
+            const std::string name = std::to_string(&shape - shapes) + "/" + std::to_string(static_cast<int>(reached)) +
+                                     "/" + std::to_string(depth);
+            BitStream referenceStream;
+            writeOn(referenceStream, nullptr, shape, 5, 3, nullptr, true);
+            DeltaMessage* reference = referenceStream.getMessage();
+            auto childOf = [depth](DeltaMessage* root) {
+                return depth == 1 ? root->child(0) : root->child(0)->child(0);
+            };
+            DeltaMessage* inPlace = nullptr;
+            BitStream other;
+            if (reached == Reached::BeforeTheLayout)
+                inPlace = childOf(reference);
+            else if (reached == Reached::AsAnotherChildsReference)
+            {
+                writeOn(other, reference, shape, 6, 5, nullptr, true);
+                inPlace = childOf(other.getMessage())->getReference();
+            }
+            BitStream writer;
+            writeOn(writer, reference, shape, 6, 5, nullptr, false);
+            ASSERT_EQ(writer.getBitCount(), 1) << name; // unchanged: the layout is kept from here on
+            writeOn(writer, reference, shape, 6, 5, nullptr, false);
+            ASSERT_EQ(writer.getBitCount(), 1) << name;
 
-        DeltaMessage* inPlace = depth == 1 ? reference->child(0) : reference->child(0)->child(0);
-        const int32_t count = inPlace->entryCount();
-        inPlace->clearForReuse();
-        for (int32_t i = 0; i < count; ++i)
-            inPlace->addInt(77 + i, 16, true, false);
-        writeOn(writer, reference, shape, 6, 5, nullptr, false);
-        const DeltaMessageFlatWritten fresh = deltaMessageFlatRecord(reference, shape, 6, 5);
-        EXPECT_GT(fresh.bits, 1) << depth;
-        EXPECT_EQ(std::vector<uint8_t>(writer.data(), writer.data() + writer.size()), fresh.bytes) << depth;
-        EXPECT_EQ(writer.getBitCount(), fresh.bits) << depth;
+            if (reached == Reached::AfterTheLayout)
+                inPlace = childOf(reference);
+            ASSERT_NE(inPlace, nullptr) << name;
+            const int32_t count = inPlace->entryCount();
+            inPlace->clearForReuse();
+            for (int32_t i = 0; i < count; ++i)
+                inPlace->addInt(77 + i, 16, true, false);
+            writeOn(writer, reference, shape, 6, 5, nullptr, false);
+            const DeltaMessageFlatWritten fresh = deltaMessageFlatRecord(reference, shape, 6, 5);
+            EXPECT_GT(fresh.bits, 1) << name;
+            EXPECT_EQ(std::vector<uint8_t>(writer.data(), writer.data() + writer.size()), fresh.bytes) << name;
+            EXPECT_EQ(writer.getBitCount(), fresh.bits) << name;
+        }
+    g_messagePool = nullptr;
+}
+
+// A child taken as a writer's reference is laid out as the root of its own tree: a child of it
+// reached after the layout and recorded again in place lays it out again.
+TEST(DeltaMessageFlatLayoutTest, AChildAsTheReferenceIsLaidOutAgainWhenItsChildChanges)
+{
+    MessagePool pool;
+    g_messagePool = &pool;
+    const DeltaMessageFlatShape inner = {value(2), nested({value(3), value(5)})};
+    BitStream referenceStream;
+    writeOn(referenceStream, nullptr, {value(1), nested(inner), value(4)}, 5, 3, nullptr, true);
+    DeltaMessage* reference = referenceStream.getMessage()->child(0);
+    BitStream writer;
+    for (int32_t again = 0; again < 2; ++again)
+    {
+        writeOn(writer, reference, inner, 6, 5, nullptr, false);
+        ASSERT_EQ(writer.getBitCount(), 1) << again;
     }
+    DeltaMessage* inPlace = reference->child(0);
+    inPlace->clearForReuse();
+    inPlace->addInt(77, 16, true, false);
+    inPlace->addInt(78, 16, true, false);
+    writeOn(writer, reference, inner, 6, 5, nullptr, false);
+    const DeltaMessageFlatWritten fresh = deltaMessageFlatRecord(reference, inner, 6, 5);
+    EXPECT_GT(fresh.bits, 1);
+    EXPECT_EQ(std::vector<uint8_t>(writer.data(), writer.data() + writer.size()), fresh.bytes);
+    EXPECT_EQ(writer.getBitCount(), fresh.bits);
     g_messagePool = nullptr;
 }
 }
