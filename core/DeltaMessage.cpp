@@ -1050,11 +1050,12 @@ void DeltaMessage::resetAsNew()
 void DeltaMessage::beginFlat()
 {
     flat = true;
-    if (!reference || reference->flat)
+    // The reference's own entries are linked already (restartForWriting).
+    if (!reference)
+        return;
+    if (reference->flat)
     {
-        linkEntries(reference);
-        if (reference)
-            beginFlatOnFlat(*reference);
+        beginFlatOnFlat(*reference);
         return;
     }
     if (!referenceLayout)
