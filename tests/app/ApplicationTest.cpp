@@ -22,6 +22,7 @@
 #include "net/server/ServerSystem.h"
 #include "net/transport/NetAddress.h"
 #include "server/game/Game.h"
+#include "tests/net/FreePort.h"
 #include "tests/support/AppHarness.h"
 #include "tests/support/NeutralGraphics.h"
 #include "tools/ModelEditor.h"
@@ -107,21 +108,12 @@ void useRecordingServer()
     });
 }
 
-// A UDP port nothing uses now, so that tests running side by side do not bind the same one.
-int freeUdpPort()
-{
-    const int socket = hostOpenUdpSocket();
-    uint16_t port = 0;
-    hostBindSocket(socket, 0, port);
-    hostCloseSocket(socket);
-    return networkToHost16(port);
-}
-
-// The run's server and client sockets on such ports (for the tests that play over the network).
+// The run's server and client sockets on ports the system picks, free now, so that tests running
+// side by side do not bind the same one (for the tests that play over the network).
 void useFreePorts(testing_support::AppHarness& app)
 {
-    app.writeUserFile("user.cfg", "PortServer \"" + std::to_string(freeUdpPort()) + "\"\nPortClient \"" +
-                                      std::to_string(freeUdpPort()) + "\"\n");
+    app.writeUserFile("user.cfg", "PortServer \"" + std::to_string(net_testing::pickPort(0)) + "\"\nPortClient \"" +
+                                      std::to_string(net_testing::pickPort(0)) + "\"\n");
 }
 
 void useBestLevel(int best)

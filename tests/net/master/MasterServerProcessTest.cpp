@@ -2,12 +2,14 @@
 // on 127.0.0.1:26508: login with zones.cfg, the list with its cool-down, a forgotten session's
 // quiet relogin, registration while hosting, the join relay, and the login time-out. The game's
 // timers run on the test's clock; only the datagrams take real time. The game's own sockets use
-// 26903 (client), 26904 (server) and 26905 (master-server client).
+// 26903 (client), 26904 (server) and 26905 (master-server client), or ports the system picks when
+// another run holds them.
 #include "core/CommandSystem.h"
 #include "core/FileSystem.h"
 #include "net/ClientSystem.h"
 #include "net/master/MasterServerClient.h"
 #include "net/server/ServerSystem.h"
+#include "tests/net/FreePort.h"
 #include "tests/net/NetFixture.h"
 #include "tests/support/FileSystemFixture.h"
 
@@ -92,9 +94,9 @@ protected:
         root.write("master.key", privateKey);
         vars.setString("MasterServerPublicKey", publicKey);
         vars.setString("MasterServerHost", "127.0.0.1");
-        vars.setString("PortMSClient", "26905");
-        vars.setString("PortClient", "26903");
-        vars.setString("PortServer", "26904");
+        vars.setString("PortMSClient", std::to_string(net_testing::pickPort(26905)));
+        vars.setString("PortClient", std::to_string(clientPort));
+        vars.setString("PortServer", std::to_string(serverPort));
         vars.setString("ParsedCharacterLevel", "3");
         client.registerCommands();
         server.registerCommands();
@@ -128,6 +130,8 @@ protected:
     }
     std::string events() const { return readText(root.path() + "/events.txt"); }
 
+    const uint16_t clientPort = net_testing::pickPort(26903);
+    const uint16_t serverPort = net_testing::pickPort(26904);
     testing_support::TempFolder root;
     testing_support::TestFileSystem& files;
     CommandSystem commands;
@@ -141,8 +145,12 @@ protected:
 
 TEST_F(MasterServerProcessTest, LoginListRelogRegisterAndRelayAgainstTheMasterServerProcess)
 {
-    MasterProcess process({root.path() + "/master.key", "26508", "60", "forget", "events", root.path() + "/events.txt",
-                           "zone", "Zone_A", "127.0.0.1", "zone", "Zone_B", "127.0.0.1", "zone", "Zone_C", "LocalHost"});
+    // The master server's port is the protocol's own.
+    if (net_testing::pickPort(MasterServerPort) != MasterServerPort)
+        GTEST_SKIP() << "port " << MasterServerPort << " is held: run the test in a network namespace of its own";
+    MasterProcess process({root.path() + "/master.key", std::to_string(MasterServerPort), "60", "forget", "events",
+                           root.path() + "/events.txt", "zone", "Zone_A", "127.0.0.1", "zone", "Zone_B", "127.0.0.1",
+                           "zone", "Zone_C", "LocalHost"});
     // Its socket is open once it has made its event file.
     for (int wait = 0; wait < 300 && !std::ifstream(root.path() + "/events.txt").good(); ++wait)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -178,7 +186,8 @@ TEST_F(MasterServerProcessTest, LoginListRelogRegisterAndRelayAgainstTheMasterSe
     vars.setString("ServerMaxPlayers", "4");
     master.startHosting();
     ASSERT_TRUE(pump([&] { return countLines(events(), "register ") == 1; })) << events();
-    EXPECT_NE(events().find("register " + std::to_string(master.getSessionId()) + " Alpha 1/4 level -1 port 26904"),
+    EXPECT_NE(events().find("register " + std::to_string(master.getSessionId()) + " Alpha 1/4 level -1 port " +
+                                  std::to_string(serverPort)),
               std::string::npos)
         << events();
     master.update(119.0f);
@@ -207,7 +216,7 @@ TEST_F(MasterServerProcessTest, LoginListRelogRegisterAndRelayAgainstTheMasterSe
     server.joinsFrom.clear();
     master.requestJoinInvite(listed.secondAddress, listed.masterServerId);
     ASSERT_TRUE(pump([&] { return !server.joinsFrom.empty(); })) << events();
-    EXPECT_EQ(server.joinsFrom[0].hostPort(), 26903);
+    EXPECT_EQ(server.joinsFrom[0].hostPort(), clientPort);
     EXPECT_EQ(countLines(events(), "relay "), 1);
 }
 

@@ -17,10 +17,10 @@
 #include "core/MessagePool.h"
 #include "core/UserVarSystem.h"
 #include "net/server/ServerSystem.h"
-#include "platform/host/HostSockets.h"
 #include "server/objects/Inventory.h"
 #include "server/objects/ItemGround.h"
 #include "platform/win/WinNetworkSystem.h"
+#include "tests/net/FreePort.h"
 #include "tests/net/PeerProcess.h"
 #include "tests/net/server/ServerFixture.h"
 #include "tests/server/player/PlayerFixture.h"
@@ -37,6 +37,7 @@
 #include <vector>
 
 using net_testing::PeerProcess;
+using net_testing::pickPort;
 
 namespace
 {
@@ -54,21 +55,6 @@ ItemCell
 	BaseValue		10
 }
 )";
-
-// The preferred port when nothing holds it, else a port the system picks (another run, or the
-// other test of this program in a parallel shard, may hold it).
-uint16_t pickPort(uint16_t preferred)
-{
-    const int probe = hostOpenUdpSocket();
-    uint16_t port = hostToNetwork16(preferred);
-    if (!hostBindSocket(probe, 0, port))
-    {
-        port = 0;
-        hostBindSocket(probe, 0, port);
-    }
-    hostCloseSocket(probe);
-    return networkToHost16(port);
-}
 
 // The names of the client slots in a session block written without delta coding.
 std::vector<std::string> sessionNames(const ServerSystem& server, const Player* receiver)

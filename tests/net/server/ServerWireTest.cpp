@@ -3,8 +3,8 @@
 // it datagrams from an address without a record. Alive and ClientInput from there are refused and
 // traced, the server goes on, and a FindServer with the value 2 reaches its handler.
 #include "net/NetworkSystem.h"
-#include "platform/host/HostSockets.h"
 #include "tests/core/CapturedLog.h"
+#include "tests/net/FreePort.h"
 #include "tests/net/PeerProcess.h"
 #include "tests/net/server/ServerFixture.h"
 
@@ -19,20 +19,6 @@ using net_testing::PeerProcess;
 
 namespace
 {
-// 26504 when nothing holds it, else a port the system picks.
-uint16_t pickServerPort()
-{
-    const int probe = hostOpenUdpSocket();
-    uint16_t port = hostToNetwork16(GameServerPort);
-    if (!hostBindSocket(probe, 0, port))
-    {
-        port = 0;
-        hostBindSocket(probe, 0, port);
-    }
-    hostCloseSocket(probe);
-    return networkToHost16(port);
-}
-
 std::string hexOf(const BitStream& stream)
 {
     static const char digits[] = "0123456789abcdef";
@@ -53,7 +39,7 @@ class ServerWireTest : public server_testing::ServerFixture
 TEST_F(ServerWireTest, DatagramsFromAnAddressWithoutARecord)
 {
     vars.setString("n_printMessageNames", "1");
-    const uint16_t port = pickServerPort();
+    const uint16_t port = net_testing::pickPort(GameServerPort);
     vars.setString("PortServer", std::to_string(port));
     ASSERT_TRUE(testServer.openSocket(true));
     ASSERT_TRUE(testServer.getSocket().open);
