@@ -51,8 +51,8 @@ BitStream& BitStream::operator=(BitStream&& other) noexcept
     messageMode = other.messageMode;
     messageSuspended = other.messageSuspended;
     failed = other.failed;
-    message = std::move(other.message);
-    spareMessage = std::move(other.spareMessage);
+    message = other.message;
+    messageObject = std::move(other.messageObject);
     messageSequence = other.messageSequence;
     acknowledgedSequence = other.acknowledgedSequence;
     if (message)
@@ -600,7 +600,7 @@ void BitStream::clear()
     used = 0;
     staleEnd = 0;
     reset(); // makes the fast paths see the empty buffer
-    spareMessage.reset();
+    messageObject.reset();
 }
 
 void BitStream::clearUsedBytes()
@@ -610,7 +610,7 @@ void BitStream::clearUsedBytes()
 
 void BitStream::makeMessage()
 {
-    message = std::make_unique<DeltaMessage>();
+    messageObject = std::make_unique<DeltaMessage>();
 }
 
 // ---- message mode ----
@@ -620,13 +620,16 @@ void BitStream::beginMessage(DeltaMessage* reference)
     messageMode = true;
     if (message)
         message->clearForReuse();
-    else if (spareMessage)
+    else if (messageObject)
     {
-        message = std::move(spareMessage);
+        message = messageObject.get();
         message->resetAsNew();
     }
     else
-        message = std::make_unique<DeltaMessage>();
+    {
+        makeMessage();
+        message = messageObject.get();
+    }
     message->setStream(this);
     message->setReference(reference);
     updateFastPaths();
@@ -643,9 +646,11 @@ void BitStream::beginMessageRead(DeltaMessage* reference, bool compact)
 
 std::unique_ptr<DeltaMessage> BitStream::takeMessage()
 {
-    std::unique_ptr<DeltaMessage> taken = std::move(message);
+    if (!message)
+        return nullptr;
+    message = nullptr;
     updateFastPaths();
-    return taken;
+    return std::move(messageObject);
 }
 
 void BitStream::scramble(uint32_t seed)

@@ -161,7 +161,7 @@ public:
         messageSuspended = on;
         updateFastPaths();
     }
-    DeltaMessage* getMessage() { return message.get(); }
+    DeltaMessage* getMessage() { return message; }
     // Hands the message to a caller that keeps it as the next reference.
     std::unique_ptr<DeltaMessage> takeMessage();
     // A message object for the next message recorded or read here to reuse, so that a caller who
@@ -169,8 +169,8 @@ public:
     // when the stream already holds one; null is ignored.
     void offerSpareMessage(std::unique_ptr<DeltaMessage> spare)
     {
-        if (spare && !message && !spareMessage)
-            spareMessage = std::move(spare);
+        if (spare && !messageObject)
+            messageObject = std::move(spare);
     }
     // Sequence numbers copied into a message by beginMessageWrite: the datagram being written and
     // the newest one the peer acknowledged (both -1 until set).
@@ -294,8 +294,11 @@ private:
     bool messageMode = false;              // typed operations go to the message
     bool messageSuspended = false;         // typed operations reach the bytes despite message mode
     bool failed = false;                   // a read ran out of data or met damaged data
-    std::unique_ptr<DeltaMessage> message; // the current message, made by beginMessage
-    std::unique_ptr<DeltaMessage> spareMessage; // a message reset away, kept for the next beginMessage
+    // The current message (null when there is none), which messageObject owns. A message reset away
+    // stays there as the object of the next message begun: a reset and the next beginning only
+    // store this pointer.
+    DeltaMessage* message = nullptr;
+    std::unique_ptr<DeltaMessage> messageObject;
     int32_t messageSequence = -1;          // sequence number of the datagram being written
     int32_t acknowledgedSequence = -1;     // newest sequence number the peer acknowledged
 };
@@ -321,10 +324,9 @@ inline void BitStream::reset()
     messageMode = false;
     messageSuspended = false;
     failed = false;
-    // The message goes as if deleted, but its storage (its children's objects too) is kept for
-    // the next message this stream begins, which empties it then.
-    if (message)
-        spareMessage = std::move(message);
+    // The message goes as if deleted, but its object, with its storage (its children's objects
+    // too), is kept for the next message this stream begins, which empties it then.
+    message = nullptr;
     updateFastPaths();
 }
 
@@ -1048,15 +1050,11 @@ inline void BitStream::beginMessageWrite(DeltaMessage* reference, bool compact)
 {
     if (!bitPacked)
         return;
-    // The stream's message, or the one kept from before its reset (the common case), or a new
+    // The stream's message, or the object kept from before its reset (the common case), or a new
     // one: set up at once.
-    if (!message)
-    {
-        if (spareMessage) [[likely]]
-            message = std::move(spareMessage);
-        else
-            makeMessage();
-    }
+    if (!messageObject) [[unlikely]]
+        makeMessage();
+    message = messageObject.get();
     message->restartForWriting(this, reference, messageSequence, acknowledgedSequence, compact);
     messageMode = true;
     updateFastPaths();
