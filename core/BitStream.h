@@ -97,6 +97,12 @@ public:
     // writeBitRun of count (1..57) zero bits: ORing zeros into the bytes changes none of them, so
     // only the position and the counts move.
     void writeZeroBits(int32_t count);
+    // Whether a run of up to 57 bits goes straight to the bytes, with the room for it made: the
+    // stream is bit-packed, not recording a message, and its buffer holds the window of the write.
+    // A writer that asked may then write one run without any test of its own.
+    bool bitRunFits() const { return bitsFit(); }
+    void writeBitRunInRoom(uint64_t value, int32_t count) { packBitsInRoom(value, count); }
+    void writeZeroBitsInRoom(int32_t count);
     // The bit-packed encodings of the typed writes, as bits (first lowest, nothing above them)
     // and their count (0 to 33), for a writer that gathers several values into one write.
     struct PackedValue
@@ -468,6 +474,11 @@ inline void BitStream::writeBitRun(uint64_t value, int32_t count)
 [[gnu::always_inline]] inline void BitStream::writeZeroBits(int32_t count)
 {
     reserveFrom(static_cast<std::size_t>(position >> 3), eightBytesOfRoom);
+    writeZeroBitsInRoom(count);
+}
+
+[[gnu::always_inline]] inline void BitStream::writeZeroBitsInRoom(int32_t count)
+{
     const int64_t end = position + count;
     position = end;
     used = std::max(used, static_cast<std::size_t>((end + 7) >> 3));
@@ -976,16 +987,16 @@ inline void DeltaMessage::writeFlatSmall()
 }
 
 // writeFlatSmall for the one changed value of the root's own (width) entries when it is an int,
-// float or bool: its mask and its value in one write (at most 9 + 33 bits). False, with nothing
-// written, for any other kind.
-inline bool DeltaMessage::writeFlatOne(int32_t width)
+// float or bool, on a stream with the room for a run (bitRunFits): its mask and its value in one
+// write (at most 9 + 33 bits). False, with nothing written, for any other kind.
+[[gnu::always_inline]] inline bool DeltaMessage::writeFlatOne(int32_t width)
 {
     const DeltaEntry& entry = entries[static_cast<std::size_t>(flatChangedPlaces[0])];
     BitStream::PackedValue value;
     if (!delta_detail::packScalar(entry, value))
         return false;
     const delta_detail::SmallTreeBits tree = delta_detail::singleChangeTable.at(width, std::countr_zero(changedBits));
-    stream->writeBitRun(tree.bits | value.bits << tree.count, tree.count + value.count);
+    stream->writeBitRunInRoom(tree.bits | value.bits << tree.count, tree.count + value.count);
     return true;
 }
 
@@ -994,14 +1005,13 @@ inline void DeltaMessage::writeEntries()
     if (flat)
     {
         // The common cases inline: against a reference of its layout (every child was checked
-        // against it), on a bit-packed stream that reaches the bytes.
-        if (reference && compactMask && flatDepth == 0 && flatAligned() && stream && stream->isBitPacked() &&
-            !stream->isRecordingMessage())
+        // against it), on a bit-packed stream that reaches the bytes and has the room for a run.
+        if (reference && compactMask && flatDepth == 0 && flatAligned() && stream && stream->bitRunFits())
         {
             if (changedCount == 0)
             {
                 state = static_cast<uint8_t>((state & ~Provisional) | FlagsComputed);
-                stream->writeZeroBits(1);
+                stream->writeZeroBitsInRoom(1);
                 return;
             }
             const std::size_t own = entries.size() - static_cast<std::size_t>(flatRootSkipped);

@@ -799,6 +799,9 @@ inline void DeltaMessage::restartForWriting(BitStream* newStream, DeltaMessage* 
 
 inline void DeltaMessage::clearFlatRecording()
 {
+    // The one store here that depends on a load comes first, so that the others, side by side,
+    // can go as a few wide stores.
+    flatFallbacks.clear();
     entries.clear();
     stringCount = 0;
     changedCount = 0;
@@ -807,12 +810,11 @@ inline void DeltaMessage::clearFlatRecording()
     corrupt = false;
     state = FlagsCurrent;
     flat = false;
-    flatMisaligned = false;
-    flatFallbacks.clear();
     flatRootChildChanged = false;
+    flatMisaligned = false;
     flatDepth = 0;
-    flatRootSkipped = 0;
     flatRootChanged = 0;
+    flatRootSkipped = 0;
     referenceTexts = nullptr;
     referenceTextCount = 0;
 }
