@@ -782,19 +782,25 @@ inline void DeltaMessage::restartForWriting(BitStream* newStream, DeltaMessage* 
     storeId = 0;
     stream = newStream;
     reference = newReference;
-    linkEntries(newReference);
     messageSequence = sequence;
     acknowledgedSequence = acknowledged;
     compactMask = compact;
     // Compared with the reference's entries, or the layout's of a reference in the tree form: a
-    // sealed layout of the same reference holds when its root does, settled here.
+    // sealed layout of the same reference holds when its root does, settled here. Only the entries
+    // compared with are linked (a tree-form reference's own are not).
     if (newReference && newReference->flat) [[likely]]
+    {
+        linkEntries(newReference->entries.data(), newReference->entries.size());
         beginFlatOnFlat(*newReference);
+    }
     else if (newReference && referenceLayout && referenceLayout->root == newReference && referenceLayout->sealed &&
              referenceLayout->messages.front().holds())
         beginFlatOnLayout(*referenceLayout);
     else
+    {
+        linkEntries(newReference);
         beginFlat();
+    }
 }
 
 inline void DeltaMessage::clearFlatRecording()
