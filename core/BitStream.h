@@ -995,7 +995,8 @@ inline void DeltaMessage::writeFlatSmall()
     BitStream::PackedValue value;
     if (!delta_detail::packScalar(entry, value))
         return false;
-    const delta_detail::SmallTreeBits tree = delta_detail::singleChangeTable.at(width, std::countr_zero(changedBits));
+    // The one flag set is among the first width (at most 16) places: the word is not zero.
+    const delta_detail::SmallTreeBits tree = delta_detail::singleChangeTable.at(width, __builtin_ctzll(changedBits));
     stream->writeBitRunInRoom(tree.bits | value.bits << tree.count, tree.count + value.count);
     return true;
 }
@@ -1005,8 +1006,10 @@ inline void DeltaMessage::writeEntries()
     if (flat)
     {
         // The common cases inline: against a reference of its layout (every child was checked
-        // against it), on a bit-packed stream that reaches the bytes and has the room for a run.
-        if (reference && compactMask && flatDepth == 0 && flatAligned() && stream && stream->bitRunFits())
+        // against it: flatAligned, no child open), on a bit-packed stream that reaches the bytes
+        // and has the room for a run.
+        if (reference && compactMask && (flatDepth | static_cast<int32_t>(flatMisaligned)) == 0 &&
+            entries.size() == referenceCount && stream && stream->bitRunFits())
         {
             if (changedCount == 0)
             {
