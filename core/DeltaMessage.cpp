@@ -60,13 +60,15 @@ void DeltaEntryList::grow()
     const std::size_t larger = room() * 2;
     std::unique_ptr<DeltaEntry[]> moved(new DeltaEntry[larger]);
     std::copy(store.get(), last, moved.get());
+    // The first compared entry, found from the old storage before it goes.
+    const std::uintptr_t compared = reinterpret_cast<std::uintptr_t>(store.get()) + comparedOffset;
     store = std::move(moved);
     last = store.get() + used;
     limit = store.get() + larger;
     if (comparedEnd)
     {
         comparedEnd = store.get() + compareCount;
-        comparedOffset = reinterpret_cast<std::uintptr_t>(compared) - reinterpret_cast<std::uintptr_t>(store.get());
+        comparedOffset = compared - reinterpret_cast<std::uintptr_t>(store.get());
     }
 }
 

@@ -174,7 +174,6 @@ public:
     void compareWith(const DeltaEntry* first, std::size_t count)
     {
         reserveBeyond(count);
-        compared = first;
         comparedEnd = store.get() + count;
         comparedOffset = reinterpret_cast<std::uintptr_t>(first) - reinterpret_cast<std::uintptr_t>(store.get());
     }
@@ -186,15 +185,17 @@ public:
     }
 
 private:
-    void grow();
+    // Out of line: the storage grows rarely, and the linking that makes room inlines the test alone.
+    [[gnu::noinline]] void grow();
     std::size_t room() const { return static_cast<std::size_t>(limit - store.get()); }
     static constexpr std::size_t firstRoom = 8;
     std::unique_ptr<DeltaEntry[]> store;
     DeltaEntry* last;  // the next slot
     DeltaEntry* limit; // the end of the storage
-    const DeltaEntry* compared = nullptr; // the first compared entry
-    DeltaEntry* comparedEnd = nullptr;    // in this storage: the place after the last compared
-    std::uintptr_t comparedOffset = 0; // from a slot to its compared entry, in bytes
+    DeltaEntry* comparedEnd = nullptr; // in this storage: the place after the last compared
+    // From a slot to its compared entry, in bytes (so from the storage to the first compared
+    // entry, which is not kept apart: linking is one store fewer).
+    std::uintptr_t comparedOffset = 0;
     uint64_t stamp = delta_detail::newStamp(); // see above
 };
 
@@ -643,8 +644,9 @@ private:
     const DeltaEntry* referenceEntries = nullptr;
     std::size_t referenceCount = 0;
     // Compares with these entries from now on: the own entries have room for as many, so that an
-    // entry recorded at a place the reference has goes in without a test of the room.
-    void linkEntries(const DeltaEntry* first, std::size_t count)
+    // entry recorded at a place the reference has goes in without a test of the room. Inline in every
+    // branch of a chain's datagram's set-up, the tree-form reference's one included.
+    [[gnu::always_inline]] void linkEntries(const DeltaEntry* first, std::size_t count)
     {
         referenceEntries = first;
         referenceCount = count;
