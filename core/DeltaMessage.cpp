@@ -1150,7 +1150,7 @@ void DeltaMessage::flatOpenUnsettled(DeltaEntryKind kind, bool present, int32_t 
     const bool element = kind == DeltaEntryKind::Element;
     const int32_t depth = flatDepth;
     const std::size_t place = entries.size();
-    int32_t settledEnd = -1;
+    std::size_t settledEnd = unsettledEnd;
     int32_t settledRun = 0;
     int32_t settledIn = -1;
     if (entries.nextIsCompared())
@@ -1168,7 +1168,7 @@ void DeltaMessage::flatOpenUnsettled(DeltaEntryKind kind, bool present, int32_t 
         {
             settledRun = theirs.bits;
             settledIn = theirs.changedInSequence;
-            settledEnd = static_cast<int32_t>(place) + 1 + settledRun;
+            settledEnd = (place + 1 + deltaMessageAt(settledRun)) * sizeof(DeltaEntry);
         }
     }
     else if (reference || depth >= flatDepthLimit || !(element || !fallbackReference))
@@ -1181,7 +1181,7 @@ void DeltaMessage::flatOpenUnsettled(DeltaEntryKind kind, bool present, int32_t 
     entries.next() = makeEntry(kind, false, true, false, settledRun, 0, element ? number : 0, settledIn,
                                DeltaEntry::Scalar{}, !element && present);
     entries.commit();
-    pushFlatFrame(depth, place, settledEnd, settledRun);
+    pushFlatFrame(static_cast<uint32_t>(depth), place * sizeof(DeltaEntry), settledEnd, settledRun);
     flatChangedAtOpen[depth] = changedCount;
     if (fallbackReference)
         flatFallbacks.emplace_back(static_cast<int32_t>(place), fallbackReference);
@@ -1189,8 +1189,9 @@ void DeltaMessage::flatOpenUnsettled(DeltaEntryKind kind, bool present, int32_t 
 
 void DeltaMessage::flatCloseUnsettled()
 {
-    const FlatFrame& frame = flatFrames[flatDepth - 1];
-    const std::size_t place = static_cast<std::size_t>(frame.place);
+    if (flatDepth == 0)
+        return; // none open
+    const std::size_t place = flatOpenFills[flatDepth] / sizeof(DeltaEntry);
     DeltaEntry& mine = entries.edit(place);
     const int32_t run = static_cast<int32_t>(entries.size() - place - 1);
     const bool element = mine.kind == DeltaEntryKind::Element;
@@ -1229,7 +1230,7 @@ void DeltaMessage::flatCloseUnsettled()
             flatRootChildChanged = true;
     }
     if (flatDepth == 0)
-        flatRootSkipped += run;
+        flatSkippedRuns[0] += run;
 }
 
 void DeltaMessage::noteChangeInChildren()
@@ -1238,9 +1239,8 @@ void DeltaMessage::noteChangeInChildren()
     // there marks those around it then) or one marked before (and those around it with it).
     for (int32_t depth = flatDepth - 1; depth >= 0; --depth)
     {
-        const FlatFrame& frame = flatFrames[depth];
-        const std::size_t place = static_cast<std::size_t>(frame.place);
-        if (frame.settledEnd < 0 || entries[place].changed)
+        const std::size_t place = flatOpenFills[depth + 1] / sizeof(DeltaEntry);
+        if (flatSettledEnds[depth + 1] == unsettledEnd || entries[place].changed)
             return;
         // As flatCloseUnsettled settles a present or element child whose reference's change was
         // acknowledged (what settles an entry at its opening): changed in this datagram.
@@ -1250,8 +1250,8 @@ void DeltaMessage::noteChangeInChildren()
         ++changedCount;
         if (depth == 0)
         {
-            // Its run is in flatRootSkipped already (settled).
-            noteRootChange(place, place - static_cast<std::size_t>(flatRootSkipped - mine.bits));
+            // Its run is in the root's skipped runs already (settled).
+            noteRootChange(place, place - static_cast<std::size_t>(flatSkippedRuns[0] - mine.bits));
             flatRootChildChanged = true;
         }
     }
@@ -1286,8 +1286,9 @@ void DeltaMessage::replayInTreeForm()
         kept->unflatten();
     const bool written = has(FlagsComputed);
     const int32_t openDepth = flatDepth;
-    FlatFrame open[flatDepthLimit];
-    std::copy(flatFrames, flatFrames + openDepth, open);
+    std::size_t open[flatDepthLimit]; // the places of the open children's entries, outermost first
+    for (int32_t depth = 0; depth < openDepth; ++depth)
+        open[depth] = flatOpenFills[depth + 1] / sizeof(DeltaEntry);
     const TakenRecording taken = takeFlatRecording();
     const DeltaEntryList& recorded = taken.entries;
     const std::vector<std::string>& texts = taken.texts;
@@ -1338,7 +1339,7 @@ void DeltaMessage::replayInTreeForm()
         }
         if (!isChildKind(e.kind))
             continue;
-        if (nextOpen < openDepth && open[nextOpen].place == static_cast<int32_t>(i))
+        if (nextOpen < openDepth && open[nextOpen] == i)
             ++nextOpen; // still open: its run goes on past the recording so far
         else
             ends[endCount++] = i + 1 + deltaMessageAt(e.bits);

@@ -119,6 +119,12 @@ public:
     DeltaEntryList() : store(new DeltaEntry[firstRoom]), last(store.get()), limit(store.get() + firstRoom) {}
     std::size_t size() const { return static_cast<std::size_t>(last - store.get()); }
     bool empty() const { return last == store.get(); }
+    // The size in bytes: a place kept across appends as this rather than as a pointer holds when the
+    // storage moves, and compares with the list's size without a division.
+    std::size_t fill() const
+    {
+        return reinterpret_cast<std::uintptr_t>(last) - reinterpret_cast<std::uintptr_t>(store.get());
+    }
     const DeltaEntry& operator[](std::size_t index) const { return store[index]; }
     // An entry held, to change: the stamp changes.
     DeltaEntry& edit(std::size_t index)
@@ -378,12 +384,9 @@ private:
     // in the tree form and goes on in it. Every value list lives in the root. The tree form is
     // made when anything asks for it (the accessors, a changed reference or sequence, a reader
     // or a tree-form writer taking the message as its reference).
-    struct FlatFrame
-    {
-        int32_t place;      // the child's entry
-        int32_t settledEnd; // the place after its run when its entry was recorded settled, else -1
-    };
     static constexpr int32_t flatDepthLimit = 8;
+    // An open child's end of run that no fill matches: its entry was not recorded settled.
+    static constexpr std::size_t unsettledEnd = ~std::size_t{0};
     static constexpr int32_t flatPlacesKept = 16;
     static bool isChildKind(DeltaEntryKind kind)
     {
@@ -503,8 +506,9 @@ private:
     [[gnu::noinline]] void flatOpenUnsettled(DeltaEntryKind kind, bool present, int32_t number,
                                              DeltaMessage* fallbackReference);
     [[gnu::noinline]] void flatCloseUnsettled();
-    // A settled child's run (settledRun) counts in flatRootSkipped from its opening on.
-    void pushFlatFrame(int32_t depth, std::size_t place, int32_t settledEnd, int32_t settledRun);
+    // A child opened at depth, its entry at fill `at`. A settled child's run (settledRun) counts in
+    // the skipped runs from its opening on.
+    void pushFlatFrame(uint32_t depth, std::size_t at, std::size_t settledEnd, int32_t settledRun);
     // Where the layouts part: the tree form from here on.
     [[gnu::noinline]] void flatOpenApart(DeltaEntryKind kind, bool present, int32_t number,
                                          DeltaMessage* fallbackReference);
@@ -720,11 +724,16 @@ private:
     // stored one by one before (opening a child after closing one).
     int32_t flatDepth = 0;              // children open
     int32_t flatRootChanged = 0;        // the root's own entries with their flag set
-    // Entries in the runs of the root's closed children, and of its open one when that is settled
-    // (counted at its opening, so that its closing only checks the run).
-    int32_t flatRootSkipped = 0;
+    // By the depth they opened at, entries in the runs of the closed children there, and of the open
+    // one when that is settled (counted at its opening, so that its closing only checks the run).
+    // Only the root's (depth 0) is read; counting at every depth spares a test at each opening.
+    int32_t flatSkippedRuns[flatDepthLimit]{};
     int32_t flatChangedPlaces[flatPlacesKept]{}; // where the first of those are
-    FlatFrame flatFrames[flatDepthLimit]{};
+    // The open children, by their depth plus one (slot 0 stands for none open): the fill at their
+    // entry and, when it was recorded settled, the fill at the end of its run (else unsettledEnd,
+    // as slot 0 keeps it). Closing one compares the entries' fill with its end in one step.
+    std::size_t flatOpenFills[flatDepthLimit + 1]{};
+    std::size_t flatSettledEnds[flatDepthLimit + 1]{unsettledEnd};
     // changedCount when each open child opened, for an unsettled child: a settled one's entry is
     // marked changed as soon as anything in its run is (noteChangeInChildren), so that its
     // closing only checks the run.
@@ -811,7 +820,7 @@ inline void DeltaMessage::clearFlatRecording()
     flatFallbacks.clear();
     flatRootChildChanged = false;
     flatDepth = 0;
-    flatRootSkipped = 0;
+    flatSkippedRuns[0] = 0;
     flatRootChanged = 0;
     referenceTexts = nullptr;
     referenceTextCount = 0;
@@ -1212,8 +1221,8 @@ inline void DeltaMessage::noteFlatChange(std::size_t place)
         noteChangeInChildren();
         return;
     }
-    // One of the root's own entries: no child is open, so flatRootSkipped holds the runs before it.
-    noteRootChange(place, place - static_cast<std::size_t>(flatRootSkipped));
+    // One of the root's own entries: no child is open, so the root's skipped runs are all before it.
+    noteRootChange(place, place - static_cast<std::size_t>(flatSkippedRuns[0]));
 }
 
 inline void DeltaMessage::noteRootChange(std::size_t place, std::size_t own)
@@ -1225,14 +1234,12 @@ inline void DeltaMessage::noteRootChange(std::size_t place, std::size_t own)
     ++flatRootChanged;
 }
 
-inline void DeltaMessage::pushFlatFrame(int32_t depth, std::size_t place, int32_t settledEnd, int32_t settledRun)
+inline void DeltaMessage::pushFlatFrame(uint32_t depth, std::size_t at, std::size_t settledEnd, int32_t settledRun)
 {
-    FlatFrame& frame = flatFrames[depth];
-    frame.place = static_cast<int32_t>(place);
-    frame.settledEnd = settledEnd;
-    if (depth == 0)
-        flatRootSkipped += settledRun;
-    flatDepth = depth + 1;
+    flatOpenFills[depth + 1] = at;
+    flatSettledEnds[depth + 1] = settledEnd;
+    flatSkippedRuns[depth] += settledRun;
+    flatDepth = static_cast<int32_t>(depth + 1);
 }
 
 // The common case inline: the reference's child at this place, unchanged and with nothing to send
@@ -1242,31 +1249,34 @@ inline void DeltaMessage::pushFlatFrame(int32_t depth, std::size_t place, int32_
 inline void DeltaMessage::flatOpen(DeltaEntryKind kind, bool present, int32_t number, DeltaMessage* fallbackReference)
 {
     const bool element = kind == DeltaEntryKind::Element;
-    const int32_t depth = flatDepth;
+    const uint32_t depth = static_cast<uint32_t>(flatDepth);
     if (entries.nextIsCompared() && (element || (present && !fallbackReference))) [[likely]]
     {
         // The tree form compares the child with the reference's child at the same number, which
         // is the run after the reference's entry here when that entry is the same child and the
         // layouts agree so far (see flatAligned).
         const DeltaEntry& theirs = entries.comparedWithNext();
-        if (depth < flatDepthLimit && theirs.kind == kind && theirs.present == present &&
+        if (depth < static_cast<uint32_t>(flatDepthLimit) && theirs.kind == kind && theirs.present == present &&
             theirs.count == (element ? number : 0) && theirs.changedInSequence <= acknowledgedSequence) [[likely]]
         {
-            const std::size_t place = entries.size();
-            const int32_t settledEnd = static_cast<int32_t>(place) + 1 + theirs.bits;
-            DeltaEntry& mine = entries.next();
-            mine = makeEntry(kind, false, true, false, 0, 0, 0, 0, DeltaEntry::Scalar{}, present);
-            // The run, element number and sequence of change as they stand there
-            // (the middle of the entry, between its flags and its value, in one copy).
-            static_assert(offsetof(DeltaEntry, valueIndex) == offsetof(DeltaEntry, bits) + 4 &&
-                          offsetof(DeltaEntry, count) == offsetof(DeltaEntry, bits) + 8 &&
-                          offsetof(DeltaEntry, changedInSequence) == offsetof(DeltaEntry, bits) + 12 &&
-                          offsetof(DeltaEntry, scalar) == offsetof(DeltaEntry, bits) + 16);
-            std::memcpy(reinterpret_cast<char*>(&mine) + offsetof(DeltaEntry, bits),
-                        reinterpret_cast<const char*>(&theirs) + offsetof(DeltaEntry, bits),
-                        offsetof(DeltaEntry, scalar) - offsetof(DeltaEntry, bits));
+            // The run is read before the entry is written, which the compiler cannot tell apart
+            // from the reference's.
+            const int32_t run = theirs.bits;
+            const std::size_t at = entries.fill();
+            const std::size_t settledEnd = at + sizeof(DeltaEntry) + sizeof(DeltaEntry) * static_cast<uint32_t>(run);
+            // The flags as they are recorded, then the run, element number and sequence of change
+            // as they stand there (the middle of the entry, between its flags and its value, in one
+            // copy), then no value: three stores, none of them overwritten.
+            const DeltaEntry flags = makeEntry(kind, false, true, false, 0, 0, 0, 0, DeltaEntry::Scalar{}, present);
+            static_assert(offsetof(DeltaEntry, bits) == 8 && offsetof(DeltaEntry, valueIndex) == 12 &&
+                          offsetof(DeltaEntry, count) == 16 && offsetof(DeltaEntry, changedInSequence) == 20 &&
+                          offsetof(DeltaEntry, scalar) == 24 && sizeof(DeltaEntry) == 32);
+            char* const mine = reinterpret_cast<char*>(&entries.next());
+            std::memcpy(mine, &flags, 8);
+            std::memcpy(mine + 8, reinterpret_cast<const char*>(&theirs) + 8, 16);
+            std::memset(mine + 24, 0, 8);
             entries.commitInRoom(); // a place the reference has
-            pushFlatFrame(depth, place, settledEnd, theirs.bits);
+            pushFlatFrame(depth, at, settledEnd, run);
             return;
         }
     }
@@ -1275,12 +1285,12 @@ inline void DeltaMessage::flatOpen(DeltaEntryKind kind, bool present, int32_t nu
 
 inline void DeltaMessage::flatClose()
 {
-    const int32_t depth = flatDepth - 1;
-    if (flatFrames[depth].settledEnd == static_cast<int32_t>(entries.size())) [[likely]]
+    const uint32_t depth = static_cast<uint32_t>(flatDepth);
+    if (flatSettledEnds[depth] == entries.fill()) [[likely]]
     {
         // The reference's child, as its opening recorded it (and marked changed if anything in it
         // changed since): what follows finds the same.
-        flatDepth = depth;
+        flatDepth = static_cast<int32_t>(depth - 1);
         return;
     }
     flatCloseUnsettled();
@@ -1310,8 +1320,7 @@ inline void DeltaMessage::endChild()
 {
     if (flat)
     {
-        if (flatDepth > 0)
-            flatClose();
+        flatClose(); // with none open, slot 0's end matches nothing: the closing out of line returns
         return;
     }
     DeltaMessage& closed = *active;
