@@ -489,14 +489,16 @@ private:
     // A pointer to this message leaves the messages: it is handed out or kept as a reference by a
     // message of another tree. No tree it is in is sealed from now on.
     [[gnu::noinline]] void noteHandedOut();
-    // The reference's text at a string entry's value index, or null: the texts of the flat
-    // layout the recording compares with while flat.
-    const std::string* referenceText(int32_t valueIndex) const
+    // Whether the reference has a text at a string entry's value index that `same` finds the same:
+    // the texts of the flat layout the recording compares with while flat. Each form asks on its
+    // own, so that the flat one (the common case) goes straight on and tests no pointer for null.
+    template <typename Same>
+    bool referenceTextIs(int32_t valueIndex, Same same) const
     {
         const std::size_t index = static_cast<std::size_t>(valueIndex);
-        if (flat)
-            return index < referenceTextCount ? &referenceTexts[index] : nullptr;
-        return index < reference->stringCount ? &reference->stringValues[index] : nullptr;
+        if (flat) [[likely]]
+            return index < referenceTextCount && same(referenceTexts[index]);
+        return index < reference->stringCount && same(reference->stringValues[index]);
     }
     [[gnu::always_inline]] void flatOpen(DeltaEntryKind kind, bool present, int32_t number,
                                          DeltaMessage* fallbackReference);
@@ -948,8 +950,8 @@ inline void DeltaMessage::addString(std::string_view text, bool reliable)
     DeltaMessage* m = innermost();
     m->record(DeltaEntryKind::String, 0, false, reliable, static_cast<int32_t>(m->stringCount), 0, DeltaEntry::Scalar{},
               text.empty(), [m, text](const DeltaEntry& theirs) {
-                  const std::string* their = m->referenceText(theirs.valueIndex);
-                  return their && *their == text;
+                  return m->referenceTextIs(theirs.valueIndex,
+                                            [text](const std::string& their) { return their == text; });
               });
     m->storeString(text);
 }
@@ -1127,15 +1129,18 @@ inline bool hasZeroByte(uint64_t word)
     DeltaMessage* m = innermost();
     m->record(DeltaEntryKind::String, 0, false, reliable, static_cast<int32_t>(m->stringCount), 0, DeltaEntry::Scalar{},
               false, [m, length, words](const DeltaEntry& theirs) {
-                  const std::string* their = m->referenceText(theirs.valueIndex);
-                  if (!their || their->size() != length)
-                      return false;
-                  const delta_detail::ShortText theirWords = delta_detail::loadShortText(their->data(), length);
-                  return theirWords.first == words.first && theirWords.last == words.last;
+                  return m->referenceTextIs(theirs.valueIndex, [length, words](const std::string& their) {
+                      if (their.size() != length)
+                          return false;
+                      const delta_detail::ShortText theirWords = delta_detail::loadShortText(their.data(), length);
+                      return theirWords.first == words.first && theirWords.last == words.last;
+                  });
               });
-    if (m->stringCount < m->stringValues.size() && m->stringValues[m->stringCount].size() == length)
+    // The kept slot as a pointer, compared with the end of the slots: no count of them is worked out.
+    std::string* const slot = m->stringValues.data() + m->stringCount;
+    if (slot < m->stringValues.data() + m->stringValues.size() && slot->size() == length)
     {
-        delta_detail::storeShortText(m->stringValues[m->stringCount].data(), length, words);
+        delta_detail::storeShortText(slot->data(), length, words);
         ++m->stringCount;
     }
     else
