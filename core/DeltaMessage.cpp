@@ -1150,7 +1150,8 @@ void DeltaMessage::flatOpenUnsettled(DeltaEntryKind kind, bool present, int32_t 
     const bool element = kind == DeltaEntryKind::Element;
     const int32_t depth = flatDepth;
     const std::size_t place = entries.size();
-    std::size_t settledEnd = unsettledEnd;
+    const std::uintptr_t at = entries.comparedAt();
+    std::uintptr_t settledEnd = unsettledEnd;
     int32_t settledRun = 0;
     int32_t settledIn = -1;
     if (entries.nextIsCompared())
@@ -1168,7 +1169,7 @@ void DeltaMessage::flatOpenUnsettled(DeltaEntryKind kind, bool present, int32_t 
         {
             settledRun = theirs.bits;
             settledIn = theirs.changedInSequence;
-            settledEnd = (place + 1 + deltaMessageAt(settledRun)) * sizeof(DeltaEntry);
+            settledEnd = at + sizeof(DeltaEntry) * (1 + deltaMessageAt(settledRun));
         }
     }
     else if (reference || depth >= flatDepthLimit || !(element || !fallbackReference))
@@ -1181,7 +1182,7 @@ void DeltaMessage::flatOpenUnsettled(DeltaEntryKind kind, bool present, int32_t 
     entries.next() = makeEntry(kind, false, true, false, settledRun, 0, element ? number : 0, settledIn,
                                DeltaEntry::Scalar{}, !element && present);
     entries.commit();
-    pushFlatFrame(static_cast<uint32_t>(depth), place * sizeof(DeltaEntry), settledEnd, settledRun);
+    pushFlatFrame(static_cast<uint32_t>(depth), at, settledEnd, settledRun);
     flatChangedAtOpen[depth] = changedCount;
     if (fallbackReference)
         flatFallbacks.emplace_back(static_cast<int32_t>(place), fallbackReference);
@@ -1191,7 +1192,7 @@ void DeltaMessage::flatCloseUnsettled()
 {
     if (flatDepth == 0)
         return; // none open
-    const std::size_t place = flatOpenFills[flatDepth] / sizeof(DeltaEntry);
+    const std::size_t place = entries.placeAt(flatOpenPlaces[flatDepth]);
     DeltaEntry& mine = entries.edit(place);
     const int32_t run = static_cast<int32_t>(entries.size() - place - 1);
     const bool element = mine.kind == DeltaEntryKind::Element;
@@ -1239,7 +1240,7 @@ void DeltaMessage::noteChangeInChildren()
     // there marks those around it then) or one marked before (and those around it with it).
     for (int32_t depth = flatDepth - 1; depth >= 0; --depth)
     {
-        const std::size_t place = flatOpenFills[depth + 1] / sizeof(DeltaEntry);
+        const std::size_t place = entries.placeAt(flatOpenPlaces[depth + 1]);
         if (flatSettledEnds[depth + 1] == unsettledEnd || entries[place].changed)
             return;
         // As flatCloseUnsettled settles a present or element child whose reference's change was
@@ -1288,7 +1289,7 @@ void DeltaMessage::replayInTreeForm()
     const int32_t openDepth = flatDepth;
     std::size_t open[flatDepthLimit]; // the places of the open children's entries, outermost first
     for (int32_t depth = 0; depth < openDepth; ++depth)
-        open[depth] = flatOpenFills[depth + 1] / sizeof(DeltaEntry);
+        open[depth] = entries.placeAt(flatOpenPlaces[depth + 1]);
     const TakenRecording taken = takeFlatRecording();
     const DeltaEntryList& recorded = taken.entries;
     const std::vector<std::string>& texts = taken.texts;

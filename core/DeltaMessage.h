@@ -119,12 +119,6 @@ public:
     DeltaEntryList() : store(new DeltaEntry[firstRoom]), last(store.get()), limit(store.get() + firstRoom) {}
     std::size_t size() const { return static_cast<std::size_t>(last - store.get()); }
     bool empty() const { return last == store.get(); }
-    // The size in bytes: a place kept across appends as this rather than as a pointer holds when the
-    // storage moves, and compares with the list's size without a division.
-    std::size_t fill() const
-    {
-        return reinterpret_cast<std::uintptr_t>(last) - reinterpret_cast<std::uintptr_t>(store.get());
-    }
     const DeltaEntry& operator[](std::size_t index) const { return store[index]; }
     // An entry held, to change: the stamp changes.
     DeltaEntry& edit(std::size_t index)
@@ -186,9 +180,15 @@ public:
     }
     // Whether the next slot's place has a compared entry, and that entry.
     bool nextIsCompared() const { return last < comparedEnd; }
-    const DeltaEntry& comparedWithNext() const
+    const DeltaEntry& comparedWithNext() const { return *reinterpret_cast<const DeltaEntry*>(comparedAt()); }
+    // The next slot's place as the address of its compared entry (beyond the compared ones, where it
+    // would be): a place kept as this holds when the own storage moves and the compared entries do
+    // not, and it is where the entry compared with is already.
+    std::uintptr_t comparedAt() const { return reinterpret_cast<std::uintptr_t>(last) + comparedOffset; }
+    // The place a comparedAt names.
+    std::size_t placeAt(std::uintptr_t at) const
     {
-        return *reinterpret_cast<const DeltaEntry*>(reinterpret_cast<std::uintptr_t>(last) + comparedOffset);
+        return (at - reinterpret_cast<std::uintptr_t>(compared)) / sizeof(DeltaEntry);
     }
 
 private:
@@ -385,8 +385,8 @@ private:
     // made when anything asks for it (the accessors, a changed reference or sequence, a reader
     // or a tree-form writer taking the message as its reference).
     static constexpr int32_t flatDepthLimit = 8;
-    // An open child's end of run that no fill matches: its entry was not recorded settled.
-    static constexpr std::size_t unsettledEnd = ~std::size_t{0};
+    // An open child's end of run that no place matches: its entry was not recorded settled.
+    static constexpr std::uintptr_t unsettledEnd = ~std::uintptr_t{0};
     static constexpr int32_t flatPlacesKept = 16;
     static bool isChildKind(DeltaEntryKind kind)
     {
@@ -508,9 +508,9 @@ private:
     [[gnu::noinline]] void flatOpenUnsettled(DeltaEntryKind kind, bool present, int32_t number,
                                              DeltaMessage* fallbackReference);
     [[gnu::noinline]] void flatCloseUnsettled();
-    // A child opened at depth, its entry at fill `at`. A settled child's run (settledRun) counts in
-    // the skipped runs from its opening on.
-    void pushFlatFrame(uint32_t depth, std::size_t at, std::size_t settledEnd, int32_t settledRun);
+    // A child opened at depth, its entry at `at` (comparedAt). A settled child's run (settledRun)
+    // counts in the skipped runs from its opening on.
+    void pushFlatFrame(uint32_t depth, std::uintptr_t at, std::uintptr_t settledEnd, int32_t settledRun);
     // Where the layouts part: the tree form from here on.
     [[gnu::noinline]] void flatOpenApart(DeltaEntryKind kind, bool present, int32_t number,
                                          DeltaMessage* fallbackReference);
@@ -731,11 +731,12 @@ private:
     // Only the root's (depth 0) is read; counting at every depth spares a test at each opening.
     int32_t flatSkippedRuns[flatDepthLimit]{};
     int32_t flatChangedPlaces[flatPlacesKept]{}; // where the first of those are
-    // The open children, by their depth plus one (slot 0 stands for none open): the fill at their
-    // entry and, when it was recorded settled, the fill at the end of its run (else unsettledEnd,
-    // as slot 0 keeps it). Closing one compares the entries' fill with its end in one step.
-    std::size_t flatOpenFills[flatDepthLimit + 1]{};
-    std::size_t flatSettledEnds[flatDepthLimit + 1]{unsettledEnd};
+    // The open children, by their depth plus one (slot 0 stands for none open): the place of their
+    // entry and, when it was recorded settled, the place after its run (else unsettledEnd, as slot 0
+    // keeps it), as comparedAt names them. Closing one compares the next slot's with its end in one
+    // step.
+    std::uintptr_t flatOpenPlaces[flatDepthLimit + 1]{};
+    std::uintptr_t flatSettledEnds[flatDepthLimit + 1]{unsettledEnd};
     // changedCount when each open child opened, for an unsettled child: a settled one's entry is
     // marked changed as soon as anything in its run is (noteChangeInChildren), so that its
     // closing only checks the run.
@@ -1239,9 +1240,10 @@ inline void DeltaMessage::noteRootChange(std::size_t place, std::size_t own)
     ++flatRootChanged;
 }
 
-inline void DeltaMessage::pushFlatFrame(uint32_t depth, std::size_t at, std::size_t settledEnd, int32_t settledRun)
+inline void DeltaMessage::pushFlatFrame(uint32_t depth, std::uintptr_t at, std::uintptr_t settledEnd,
+                                        int32_t settledRun)
 {
-    flatOpenFills[depth + 1] = at;
+    flatOpenPlaces[depth + 1] = at;
     flatSettledEnds[depth + 1] = settledEnd;
     flatSkippedRuns[depth] += settledRun;
     flatDepth = static_cast<int32_t>(depth + 1);
@@ -1265,10 +1267,11 @@ inline void DeltaMessage::flatOpen(DeltaEntryKind kind, bool present, int32_t nu
             theirs.count == (element ? number : 0) && theirs.changedInSequence <= acknowledgedSequence) [[likely]]
         {
             // The run is read before the entry is written, which the compiler cannot tell apart
-            // from the reference's.
+            // from the reference's. The frame's places are comparedAt's, the reference's entry here
+            // and the place after its run there.
             const int32_t run = theirs.bits;
-            const std::size_t at = entries.fill();
-            const std::size_t settledEnd = at + sizeof(DeltaEntry) + sizeof(DeltaEntry) * static_cast<uint32_t>(run);
+            const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(&theirs);
+            const std::uintptr_t settledEnd = at + sizeof(DeltaEntry) + sizeof(DeltaEntry) * static_cast<uint32_t>(run);
             // The flags as they are recorded, then the run, element number and sequence of change
             // as they stand there (the middle of the entry, between its flags and its value, in one
             // copy), then no value: three stores, none of them overwritten.
@@ -1291,7 +1294,7 @@ inline void DeltaMessage::flatOpen(DeltaEntryKind kind, bool present, int32_t nu
 inline void DeltaMessage::flatClose()
 {
     const uint32_t depth = static_cast<uint32_t>(flatDepth);
-    if (flatSettledEnds[depth] == entries.fill()) [[likely]]
+    if (flatSettledEnds[depth] == entries.comparedAt()) [[likely]]
     {
         // The reference's child, as its opening recorded it (and marked changed if anything in it
         // changed since): what follows finds the same.
@@ -1325,7 +1328,7 @@ inline void DeltaMessage::endChild()
 {
     if (flat)
     {
-        flatClose(); // with none open, slot 0's end matches nothing: the closing out of line returns
+        flatClose(); // with none open, slot 0's end matches no place: the closing out of line returns
         return;
     }
     DeltaMessage& closed = *active;
