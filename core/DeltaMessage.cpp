@@ -1258,6 +1258,24 @@ void DeltaMessage::noteChangeInChildren()
     }
 }
 
+void DeltaMessage::relinkWithChildrenOpen(const DeltaMessage* message)
+{
+    std::size_t places[flatDepthLimit + 1];
+    std::size_t ends[flatDepthLimit + 1];
+    for (int32_t depth = 1; depth <= flatDepth; ++depth)
+    {
+        places[depth] = entries.placeAt(flatOpenPlaces[depth]);
+        ends[depth] = entries.placeAt(flatSettledEnds[depth]);
+    }
+    linkEntries(message);
+    for (int32_t depth = 1; depth <= flatDepth; ++depth)
+    {
+        flatOpenPlaces[depth] = entries.comparedAtPlace(places[depth]);
+        if (flatSettledEnds[depth] != unsettledEnd)
+            flatSettledEnds[depth] = entries.comparedAtPlace(ends[depth]);
+    }
+}
+
 void DeltaMessage::flatOpenApart(DeltaEntryKind kind, bool present, int32_t number, DeltaMessage* fallbackReference)
 {
     unflatten();

@@ -185,10 +185,14 @@ public:
     // would be): a place kept as this holds when the own storage moves and the compared entries do
     // not, and it is where the entry compared with is already.
     std::uintptr_t comparedAt() const { return reinterpret_cast<std::uintptr_t>(last) + comparedOffset; }
-    // The place a comparedAt names.
+    // The place a comparedAt names, and the comparedAt of a place.
     std::size_t placeAt(std::uintptr_t at) const
     {
         return (at - reinterpret_cast<std::uintptr_t>(compared)) / sizeof(DeltaEntry);
+    }
+    std::uintptr_t comparedAtPlace(std::size_t place) const
+    {
+        return reinterpret_cast<std::uintptr_t>(compared) + place * sizeof(DeltaEntry);
     }
 
 private:
@@ -298,7 +302,10 @@ public:
         if (message && message->flat)
             message->unflatten();
         reference = message;
-        linkEntries(message);
+        if (flatDepth > 0) [[unlikely]]
+            relinkWithChildrenOpen(message);
+        else
+            linkEntries(message);
     }
     int32_t getMessageSequence() const { return messageSequence; }
     void setMessageSequence(int32_t sequence)
@@ -508,6 +515,9 @@ private:
     [[gnu::noinline]] void flatOpenUnsettled(DeltaEntryKind kind, bool present, int32_t number,
                                              DeltaMessage* fallbackReference);
     [[gnu::noinline]] void flatCloseUnsettled();
+    // linkEntries for a flat recording with children open (the same reference set again): their
+    // places, kept as comparedAt names them, name the same places among the entries linked.
+    [[gnu::noinline]] void relinkWithChildrenOpen(const DeltaMessage* message);
     // A child opened at depth, its entry at `at` (comparedAt). A settled child's run (settledRun)
     // counts in the skipped runs from its opening on.
     void pushFlatFrame(uint32_t depth, std::uintptr_t at, std::uintptr_t settledEnd, int32_t settledRun);
