@@ -974,7 +974,7 @@ inline void DeltaMessage::writeFlatSmall()
 {
     const delta_detail::SmallTreeBits tree =
         delta_detail::smallTree(delta_detail::subtreeTable, static_cast<uint32_t>(changedBits),
-                                static_cast<int32_t>(entries.size() - static_cast<std::size_t>(flatRootSkipped)));
+                                static_cast<int32_t>(entries.size() - static_cast<std::size_t>(flatSkippedRuns[0])));
     uint64_t run = tree.bits;
     int32_t count = tree.count;
     for (int32_t k = 0; k < flatRootChanged; ++k)
@@ -1017,7 +1017,7 @@ inline void DeltaMessage::writeEntries()
                 stream->writeZeroBitsInRoom(1);
                 return;
             }
-            const std::size_t own = entries.size() - static_cast<std::size_t>(flatRootSkipped);
+            const std::size_t own = entries.size() - static_cast<std::size_t>(flatSkippedRuns[0]);
             if (own <= 2 * delta_detail::tabledWidth && !flatRootChildChanged && flatRootChanged <= flatPlacesKept)
             {
                 state = static_cast<uint8_t>((state & ~Provisional) | FlagsComputed);

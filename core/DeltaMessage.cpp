@@ -1152,7 +1152,8 @@ void DeltaMessage::flatOpenUnsettled(DeltaEntryKind kind, bool present, int32_t 
     const bool element = kind == DeltaEntryKind::Element;
     const int32_t depth = flatDepth;
     const std::size_t place = entries.size();
-    int32_t settledEnd = -1;
+    const std::uintptr_t at = entries.comparedAt();
+    std::uintptr_t settledEnd = unsettledEnd;
     int32_t settledRun = 0;
     int32_t settledIn = -1;
     if (entries.nextIsCompared())
@@ -1170,7 +1171,7 @@ void DeltaMessage::flatOpenUnsettled(DeltaEntryKind kind, bool present, int32_t 
         {
             settledRun = theirs.bits;
             settledIn = theirs.changedInSequence;
-            settledEnd = static_cast<int32_t>(place) + 1 + settledRun;
+            settledEnd = at + sizeof(DeltaEntry) * (1 + deltaMessageAt(settledRun));
         }
     }
     else if (reference || depth >= flatDepthLimit || !(element || !fallbackReference))
@@ -1183,7 +1184,7 @@ void DeltaMessage::flatOpenUnsettled(DeltaEntryKind kind, bool present, int32_t 
     entries.next() = makeEntry(kind, false, true, false, settledRun, 0, element ? number : 0, settledIn,
                                DeltaEntry::Scalar{}, !element && present);
     entries.commit();
-    pushFlatFrame(depth, place, settledEnd, settledRun);
+    pushFlatFrame(static_cast<uint32_t>(depth), at, settledEnd, settledRun);
     flatChangedAtOpen[depth] = changedCount;
     if (fallbackReference)
         flatFallbacks.emplace_back(static_cast<int32_t>(place), fallbackReference);
@@ -1191,8 +1192,9 @@ void DeltaMessage::flatOpenUnsettled(DeltaEntryKind kind, bool present, int32_t 
 
 void DeltaMessage::flatCloseUnsettled()
 {
-    const FlatFrame& frame = flatFrames[flatDepth - 1];
-    const std::size_t place = static_cast<std::size_t>(frame.place);
+    if (flatDepth == 0)
+        return; // none open
+    const std::size_t place = entries.placeAt(flatOpenPlaces[flatDepth]);
     DeltaEntry& mine = entries.edit(place);
     const int32_t run = static_cast<int32_t>(entries.size() - place - 1);
     const bool element = mine.kind == DeltaEntryKind::Element;
@@ -1231,7 +1233,7 @@ void DeltaMessage::flatCloseUnsettled()
             flatRootChildChanged = true;
     }
     if (flatDepth == 0)
-        flatRootSkipped += run;
+        flatSkippedRuns[0] += run;
 }
 
 void DeltaMessage::noteChangeInChildren()
@@ -1240,9 +1242,8 @@ void DeltaMessage::noteChangeInChildren()
     // there marks those around it then) or one marked before (and those around it with it).
     for (int32_t depth = flatDepth - 1; depth >= 0; --depth)
     {
-        const FlatFrame& frame = flatFrames[depth];
-        const std::size_t place = static_cast<std::size_t>(frame.place);
-        if (frame.settledEnd < 0 || entries[place].changed)
+        const std::size_t place = entries.placeAt(flatOpenPlaces[depth + 1]);
+        if (flatSettledEnds[depth + 1] == unsettledEnd || entries[place].changed)
             return;
         // As flatCloseUnsettled settles a present or element child whose reference's change was
         // acknowledged (what settles an entry at its opening): changed in this datagram.
@@ -1252,10 +1253,28 @@ void DeltaMessage::noteChangeInChildren()
         ++changedCount;
         if (depth == 0)
         {
-            // Its run is in flatRootSkipped already (settled).
-            noteRootChange(place, place - static_cast<std::size_t>(flatRootSkipped - mine.bits));
+            // Its run is in the root's skipped runs already (settled).
+            noteRootChange(place, place - static_cast<std::size_t>(flatSkippedRuns[0] - mine.bits));
             flatRootChildChanged = true;
         }
+    }
+}
+
+void DeltaMessage::relinkWithChildrenOpen(const DeltaMessage* message)
+{
+    std::size_t places[flatDepthLimit + 1];
+    std::size_t ends[flatDepthLimit + 1];
+    for (int32_t depth = 1; depth <= flatDepth; ++depth)
+    {
+        places[depth] = entries.placeAt(flatOpenPlaces[depth]);
+        ends[depth] = entries.placeAt(flatSettledEnds[depth]);
+    }
+    linkEntries(message);
+    for (int32_t depth = 1; depth <= flatDepth; ++depth)
+    {
+        flatOpenPlaces[depth] = entries.comparedAtPlace(places[depth]);
+        if (flatSettledEnds[depth] != unsettledEnd)
+            flatSettledEnds[depth] = entries.comparedAtPlace(ends[depth]);
     }
 }
 
@@ -1288,8 +1307,9 @@ void DeltaMessage::replayInTreeForm()
         kept->unflatten();
     const bool written = has(FlagsComputed);
     const int32_t openDepth = flatDepth;
-    FlatFrame open[flatDepthLimit];
-    std::copy(flatFrames, flatFrames + openDepth, open);
+    std::size_t open[flatDepthLimit]; // the places of the open children's entries, outermost first
+    for (int32_t depth = 0; depth < openDepth; ++depth)
+        open[depth] = entries.placeAt(flatOpenPlaces[depth + 1]);
     const TakenRecording taken = takeFlatRecording();
     const DeltaEntryList& recorded = taken.entries;
     const std::vector<std::string>& texts = taken.texts;
@@ -1340,7 +1360,7 @@ void DeltaMessage::replayInTreeForm()
         }
         if (!isChildKind(e.kind))
             continue;
-        if (nextOpen < openDepth && open[nextOpen].place == static_cast<int32_t>(i))
+        if (nextOpen < openDepth && open[nextOpen] == i)
             ++nextOpen; // still open: its run goes on past the recording so far
         else
             ends[endCount++] = i + 1 + deltaMessageAt(e.bits);

@@ -179,9 +179,19 @@ public:
     }
     // Whether the next slot's place has a compared entry, and that entry.
     bool nextIsCompared() const { return last < comparedEnd; }
-    const DeltaEntry& comparedWithNext() const
+    const DeltaEntry& comparedWithNext() const { return *reinterpret_cast<const DeltaEntry*>(comparedAt()); }
+    // The next slot's place as the address of its compared entry (beyond the compared ones, where it
+    // would be): a place kept as this holds when the own storage moves and the compared entries do
+    // not, and it is where the entry compared with is already.
+    std::uintptr_t comparedAt() const { return reinterpret_cast<std::uintptr_t>(last) + comparedOffset; }
+    // The place a comparedAt names, and the comparedAt of a place.
+    std::size_t placeAt(std::uintptr_t at) const
     {
-        return *reinterpret_cast<const DeltaEntry*>(reinterpret_cast<std::uintptr_t>(last) + comparedOffset);
+        return (at - reinterpret_cast<std::uintptr_t>(store.get()) - comparedOffset) / sizeof(DeltaEntry);
+    }
+    std::uintptr_t comparedAtPlace(std::size_t place) const
+    {
+        return reinterpret_cast<std::uintptr_t>(store.get()) + comparedOffset + place * sizeof(DeltaEntry);
     }
 
 private:
@@ -293,7 +303,10 @@ public:
         if (message && message->flat)
             message->unflatten();
         reference = message;
-        linkEntries(message);
+        if (flatDepth > 0) [[unlikely]]
+            relinkWithChildrenOpen(message);
+        else
+            linkEntries(message);
     }
     int32_t getMessageSequence() const { return messageSequence; }
     void setMessageSequence(int32_t sequence)
@@ -379,12 +392,9 @@ private:
     // in the tree form and goes on in it. Every value list lives in the root. The tree form is
     // made when anything asks for it (the accessors, a changed reference or sequence, a reader
     // or a tree-form writer taking the message as its reference).
-    struct FlatFrame
-    {
-        int32_t place;      // the child's entry
-        int32_t settledEnd; // the place after its run when its entry was recorded settled, else -1
-    };
     static constexpr int32_t flatDepthLimit = 8;
+    // An open child's end of run that no place matches: its entry was not recorded settled.
+    static constexpr std::uintptr_t unsettledEnd = ~std::uintptr_t{0};
     static constexpr int32_t flatPlacesKept = 16;
     static bool isChildKind(DeltaEntryKind kind)
     {
@@ -487,14 +497,16 @@ private:
     // A pointer to this message leaves the messages: it is handed out or kept as a reference by a
     // message of another tree. No tree it is in is sealed from now on.
     [[gnu::noinline]] void noteHandedOut();
-    // The reference's text at a string entry's value index, or null: the texts of the flat
-    // layout the recording compares with while flat.
-    const std::string* referenceText(int32_t valueIndex) const
+    // Whether the reference has a text at a string entry's value index that `same` finds the same:
+    // the texts of the flat layout the recording compares with while flat. Each form asks on its
+    // own, so that the flat one (the common case) goes straight on and tests no pointer for null.
+    template <typename Same>
+    bool referenceTextIs(int32_t valueIndex, Same same) const
     {
         const std::size_t index = static_cast<std::size_t>(valueIndex);
-        if (flat)
-            return index < referenceTextCount ? &referenceTexts[index] : nullptr;
-        return index < reference->stringCount ? &reference->stringValues[index] : nullptr;
+        if (flat) [[likely]]
+            return index < referenceTextCount && same(referenceTexts[index]);
+        return index < reference->stringCount && same(reference->stringValues[index]);
     }
     [[gnu::always_inline]] void flatOpen(DeltaEntryKind kind, bool present, int32_t number,
                                          DeltaMessage* fallbackReference);
@@ -504,8 +516,12 @@ private:
     [[gnu::noinline]] void flatOpenUnsettled(DeltaEntryKind kind, bool present, int32_t number,
                                              DeltaMessage* fallbackReference);
     [[gnu::noinline]] void flatCloseUnsettled();
-    // A settled child's run (settledRun) counts in flatRootSkipped from its opening on.
-    void pushFlatFrame(int32_t depth, std::size_t place, int32_t settledEnd, int32_t settledRun);
+    // linkEntries for a flat recording with children open (the same reference set again): their
+    // places, kept as comparedAt names them, name the same places among the entries linked.
+    [[gnu::noinline]] void relinkWithChildrenOpen(const DeltaMessage* message);
+    // A child opened at depth, its entry at `at` (comparedAt). A settled child's run (settledRun)
+    // counts in the skipped runs from its opening on.
+    void pushFlatFrame(uint32_t depth, std::uintptr_t at, std::uintptr_t settledEnd, int32_t settledRun);
     // Where the layouts part: the tree form from here on.
     [[gnu::noinline]] void flatOpenApart(DeltaEntryKind kind, bool present, int32_t number,
                                          DeltaMessage* fallbackReference);
@@ -722,11 +738,17 @@ private:
     // stored one by one before (opening a child after closing one).
     int32_t flatDepth = 0;              // children open
     int32_t flatRootChanged = 0;        // the root's own entries with their flag set
-    // Entries in the runs of the root's closed children, and of its open one when that is settled
-    // (counted at its opening, so that its closing only checks the run).
-    int32_t flatRootSkipped = 0;
+    // By the depth they opened at, entries in the runs of the closed children there, and of the open
+    // one when that is settled (counted at its opening, so that its closing only checks the run).
+    // Only the root's (depth 0) is read; counting at every depth spares a test at each opening.
+    int32_t flatSkippedRuns[flatDepthLimit]{};
     int32_t flatChangedPlaces[flatPlacesKept]{}; // where the first of those are
-    FlatFrame flatFrames[flatDepthLimit]{};
+    // The open children, by their depth plus one (slot 0 stands for none open): the place of their
+    // entry and, when it was recorded settled, the place after its run (else unsettledEnd, as slot 0
+    // keeps it), as comparedAt names them. Closing one compares the next slot's with its end in one
+    // step.
+    std::uintptr_t flatOpenPlaces[flatDepthLimit + 1]{};
+    std::uintptr_t flatSettledEnds[flatDepthLimit + 1]{unsettledEnd};
     // changedCount when each open child opened, for an unsettled child: a settled one's entry is
     // marked changed as soon as anything in its run is (noteChangeInChildren), so that its
     // closing only checks the run.
@@ -822,7 +844,7 @@ inline void DeltaMessage::clearFlatRecording()
     flatMisaligned = false;
     flatDepth = 0;
     flatRootChanged = 0;
-    flatRootSkipped = 0;
+    flatSkippedRuns[0] = 0;
     referenceTexts = nullptr;
     referenceTextCount = 0;
 }
@@ -949,8 +971,8 @@ inline void DeltaMessage::addString(std::string_view text, bool reliable)
     DeltaMessage* m = innermost();
     m->record(DeltaEntryKind::String, 0, false, reliable, static_cast<int32_t>(m->stringCount), 0, DeltaEntry::Scalar{},
               text.empty(), [m, text](const DeltaEntry& theirs) {
-                  const std::string* their = m->referenceText(theirs.valueIndex);
-                  return their && *their == text;
+                  return m->referenceTextIs(theirs.valueIndex,
+                                            [text](const std::string& their) { return their == text; });
               });
     m->storeString(text);
 }
@@ -1128,15 +1150,18 @@ inline bool hasZeroByte(uint64_t word)
     DeltaMessage* m = innermost();
     m->record(DeltaEntryKind::String, 0, false, reliable, static_cast<int32_t>(m->stringCount), 0, DeltaEntry::Scalar{},
               false, [m, length, words](const DeltaEntry& theirs) {
-                  const std::string* their = m->referenceText(theirs.valueIndex);
-                  if (!their || their->size() != length)
-                      return false;
-                  const delta_detail::ShortText theirWords = delta_detail::loadShortText(their->data(), length);
-                  return theirWords.first == words.first && theirWords.last == words.last;
+                  return m->referenceTextIs(theirs.valueIndex, [length, words](const std::string& their) {
+                      if (their.size() != length)
+                          return false;
+                      const delta_detail::ShortText theirWords = delta_detail::loadShortText(their.data(), length);
+                      return theirWords.first == words.first && theirWords.last == words.last;
+                  });
               });
-    if (m->stringCount < m->stringValues.size() && m->stringValues[m->stringCount].size() == length)
+    // The kept slot as a pointer, compared with the end of the slots: no count of them is worked out.
+    std::string* const slot = m->stringValues.data() + m->stringCount;
+    if (slot < m->stringValues.data() + m->stringValues.size() && slot->size() == length)
     {
-        delta_detail::storeShortText(m->stringValues[m->stringCount].data(), length, words);
+        delta_detail::storeShortText(slot->data(), length, words);
         ++m->stringCount;
     }
     else
@@ -1222,8 +1247,8 @@ inline void DeltaMessage::noteFlatChange(std::size_t place)
         noteChangeInChildren();
         return;
     }
-    // One of the root's own entries: no child is open, so flatRootSkipped holds the runs before it.
-    noteRootChange(place, place - static_cast<std::size_t>(flatRootSkipped));
+    // One of the root's own entries: no child is open, so the root's skipped runs are all before it.
+    noteRootChange(place, place - static_cast<std::size_t>(flatSkippedRuns[0]));
 }
 
 inline void DeltaMessage::noteRootChange(std::size_t place, std::size_t own)
@@ -1235,14 +1260,13 @@ inline void DeltaMessage::noteRootChange(std::size_t place, std::size_t own)
     ++flatRootChanged;
 }
 
-inline void DeltaMessage::pushFlatFrame(int32_t depth, std::size_t place, int32_t settledEnd, int32_t settledRun)
+inline void DeltaMessage::pushFlatFrame(uint32_t depth, std::uintptr_t at, std::uintptr_t settledEnd,
+                                        int32_t settledRun)
 {
-    FlatFrame& frame = flatFrames[depth];
-    frame.place = static_cast<int32_t>(place);
-    frame.settledEnd = settledEnd;
-    if (depth == 0)
-        flatRootSkipped += settledRun;
-    flatDepth = depth + 1;
+    flatOpenPlaces[depth + 1] = at;
+    flatSettledEnds[depth + 1] = settledEnd;
+    flatSkippedRuns[depth] += settledRun;
+    flatDepth = static_cast<int32_t>(depth + 1);
 }
 
 // The common case inline: the reference's child at this place, unchanged and with nothing to send
@@ -1252,31 +1276,35 @@ inline void DeltaMessage::pushFlatFrame(int32_t depth, std::size_t place, int32_
 inline void DeltaMessage::flatOpen(DeltaEntryKind kind, bool present, int32_t number, DeltaMessage* fallbackReference)
 {
     const bool element = kind == DeltaEntryKind::Element;
-    const int32_t depth = flatDepth;
+    const uint32_t depth = static_cast<uint32_t>(flatDepth);
     if (entries.nextIsCompared() && (element || (present && !fallbackReference))) [[likely]]
     {
         // The tree form compares the child with the reference's child at the same number, which
         // is the run after the reference's entry here when that entry is the same child and the
         // layouts agree so far (see flatAligned).
         const DeltaEntry& theirs = entries.comparedWithNext();
-        if (depth < flatDepthLimit && theirs.kind == kind && theirs.present == present &&
+        if (depth < static_cast<uint32_t>(flatDepthLimit) && theirs.kind == kind && theirs.present == present &&
             theirs.count == (element ? number : 0) && theirs.changedInSequence <= acknowledgedSequence) [[likely]]
         {
-            const std::size_t place = entries.size();
-            const int32_t settledEnd = static_cast<int32_t>(place) + 1 + theirs.bits;
-            DeltaEntry& mine = entries.next();
-            mine = makeEntry(kind, false, true, false, 0, 0, 0, 0, DeltaEntry::Scalar{}, present);
-            // The run, element number and sequence of change as they stand there
-            // (the middle of the entry, between its flags and its value, in one copy).
-            static_assert(offsetof(DeltaEntry, valueIndex) == offsetof(DeltaEntry, bits) + 4 &&
-                          offsetof(DeltaEntry, count) == offsetof(DeltaEntry, bits) + 8 &&
-                          offsetof(DeltaEntry, changedInSequence) == offsetof(DeltaEntry, bits) + 12 &&
-                          offsetof(DeltaEntry, scalar) == offsetof(DeltaEntry, bits) + 16);
-            std::memcpy(reinterpret_cast<char*>(&mine) + offsetof(DeltaEntry, bits),
-                        reinterpret_cast<const char*>(&theirs) + offsetof(DeltaEntry, bits),
-                        offsetof(DeltaEntry, scalar) - offsetof(DeltaEntry, bits));
+            // The run is read before the entry is written, which the compiler cannot tell apart
+            // from the reference's. The frame's places are comparedAt's, the reference's entry here
+            // and the place after its run there.
+            const int32_t run = theirs.bits;
+            const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(&theirs);
+            const std::uintptr_t settledEnd = at + sizeof(DeltaEntry) + sizeof(DeltaEntry) * static_cast<uint32_t>(run);
+            // The flags as they are recorded, then the run, element number and sequence of change
+            // as they stand there (the middle of the entry, between its flags and its value, in one
+            // copy), then no value: three stores, none of them overwritten.
+            const DeltaEntry flags = makeEntry(kind, false, true, false, 0, 0, 0, 0, DeltaEntry::Scalar{}, present);
+            static_assert(offsetof(DeltaEntry, bits) == 8 && offsetof(DeltaEntry, valueIndex) == 12 &&
+                          offsetof(DeltaEntry, count) == 16 && offsetof(DeltaEntry, changedInSequence) == 20 &&
+                          offsetof(DeltaEntry, scalar) == 24 && sizeof(DeltaEntry) == 32);
+            char* const mine = reinterpret_cast<char*>(&entries.next());
+            std::memcpy(mine, &flags, 8);
+            std::memcpy(mine + 8, reinterpret_cast<const char*>(&theirs) + 8, 16);
+            std::memset(mine + 24, 0, 8);
             entries.commitInRoom(); // a place the reference has
-            pushFlatFrame(depth, place, settledEnd, theirs.bits);
+            pushFlatFrame(depth, at, settledEnd, run);
             return;
         }
     }
@@ -1285,12 +1313,12 @@ inline void DeltaMessage::flatOpen(DeltaEntryKind kind, bool present, int32_t nu
 
 inline void DeltaMessage::flatClose()
 {
-    const int32_t depth = flatDepth - 1;
-    if (flatFrames[depth].settledEnd == static_cast<int32_t>(entries.size())) [[likely]]
+    const uint32_t depth = static_cast<uint32_t>(flatDepth);
+    if (flatSettledEnds[depth] == entries.comparedAt()) [[likely]]
     {
         // The reference's child, as its opening recorded it (and marked changed if anything in it
         // changed since): what follows finds the same.
-        flatDepth = depth;
+        flatDepth = static_cast<int32_t>(depth - 1);
         return;
     }
     flatCloseUnsettled();
@@ -1320,8 +1348,7 @@ inline void DeltaMessage::endChild()
 {
     if (flat)
     {
-        if (flatDepth > 0)
-            flatClose();
+        flatClose(); // with none open, slot 0's end matches no place: the closing out of line returns
         return;
     }
     DeltaMessage& closed = *active;

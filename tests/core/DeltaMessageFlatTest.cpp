@@ -479,3 +479,59 @@ TEST(DeltaMessageFlatLayoutTest, AChildAsTheReferenceIsLaidOutAgainWhenItsChildC
     g_messagePool = nullptr;
 }
 }
+
+// The same reference set again while children of a flat recording are open (which takes a flat
+// reference into the tree form): the open children close where they opened, and the datagram is
+// what one recorded without it writes, the inner value unchanged or changed.
+TEST(DeltaMessageFlatRelinkTest, TheSameReferenceSetAgainWithChildrenOpen)
+{
+    MessagePool pool;
+    g_messagePool = &pool;
+    auto write = [](DeltaMessage* reference, int32_t inner, bool setAgain) {
+        BitStream s;
+        s.setBitPacked(true);
+        s.beginMessageWrite(reference, true);
+        DeltaMessage* m = s.getMessage();
+        s.writeInt(8, 1);
+        m->beginChild(true, nullptr);
+        s.writeInt(8, 2);
+        m->beginElement(0);
+        if (setAgain)
+            m->setReference(reference);
+        s.writeInt(8, inner);
+        m->endChild();
+        s.writeInt(8, 3);
+        m->endChild();
+        s.writeInt(8, 4);
+        s.setMessageMode(false);
+        m->writeEntries();
+        return std::vector<uint8_t>(s.data(), s.data() + s.size());
+    };
+    for (int32_t inner : {5, 6})
+    {
+        BitStream first;
+        std::unique_ptr<DeltaMessage> reference;
+        std::unique_ptr<DeltaMessage> sameReference;
+        for (std::unique_ptr<DeltaMessage>* kept : {&reference, &sameReference})
+        {
+            first.reset();
+            first.setBitPacked(true);
+            first.beginMessageWrite(nullptr, true);
+            DeltaMessage* m = first.getMessage();
+            first.writeInt(8, 1);
+            m->beginChild(true, nullptr);
+            first.writeInt(8, 2);
+            m->beginElement(0);
+            first.writeInt(8, 5);
+            m->endChild();
+            first.writeInt(8, 3);
+            m->endChild();
+            first.writeInt(8, 4);
+            first.setMessageMode(false);
+            m->writeEntries();
+            *kept = first.takeMessage();
+        }
+        EXPECT_EQ(write(reference.get(), inner, true), write(sameReference.get(), inner, false)) << inner;
+    }
+    g_messagePool = nullptr;
+}
