@@ -247,9 +247,9 @@ TEST(HostInputDeathTest, RealWindowsChangesAreCounted)
             if (!window || !other || !devices.start())
                 std::_Exit(3);
             // The display's answers take a while: SDL's events are pumped until the condition
-            // holds (or a few seconds pass).
+            // holds (or ten seconds pass: a virtual display on a loaded machine answers late).
             auto pumpUntil = [](auto condition) {
-                for (int turn = 0; turn < 200 && !condition(); ++turn)
+                for (int turn = 0; turn < 1000 && !condition(); ++turn)
                 {
                     SDL_PumpEvents();
                     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
