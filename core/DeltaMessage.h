@@ -498,15 +498,16 @@ private:
     // message of another tree. No tree it is in is sealed from now on.
     [[gnu::noinline]] void noteHandedOut();
     // Whether the reference has a text at a string entry's value index that `same` finds the same:
-    // the texts of the flat layout the recording compares with while flat. Each form asks on its
-    // own, so that the flat one (the common case) goes straight on and tests no pointer for null.
+    // the texts of the flat layout the recording compares with while flat. The flat texts are asked
+    // first and without a test of the form: outside a flat recording there are none (emptying the
+    // recording leaves their count 0), so an index below their count is a flat one.
     template <typename Same>
     bool referenceTextIs(int32_t valueIndex, Same same) const
     {
         const std::size_t index = static_cast<std::size_t>(valueIndex);
-        if (flat) [[likely]]
-            return index < referenceTextCount && same(referenceTexts[index]);
-        return index < reference->stringCount && same(reference->stringValues[index]);
+        if (index < referenceTextCount) [[likely]]
+            return same(referenceTexts[index]);
+        return !flat && index < reference->stringCount && same(reference->stringValues[index]);
     }
     [[gnu::always_inline]] void flatOpen(DeltaEntryKind kind, bool present, int32_t number,
                                          DeltaMessage* fallbackReference);
@@ -723,7 +724,9 @@ private:
     int32_t childObjects = 0;                 // children's size, at hand where a child opens
     std::vector<uint8_t> changeFlags;         // reader: one per entry of the mask read (0 or 1)
     std::vector<int32_t> intValues;           // elements of int lists
-    std::vector<std::string> stringValues;    // strings and elements of string lists (first stringCount)
+    // Strings and elements of string lists (the first stringCount). One slot beyond them is always
+    // kept, and the last is empty, so that a text goes into a kept slot with no test of the room.
+    std::vector<std::string> stringValues = std::vector<std::string>(1);
     std::vector<std::vector<bool>> boolLists; // one per bool-list entry (first boolListCount)
     std::vector<uint64_t> flagBits;           // writing a compact mask: the flags, 64 to a word
     int32_t storeKind = 0;                    // network layer's filing keys, unused here
@@ -950,19 +953,15 @@ inline void DeltaMessage::addDouble(double value)
 
 inline void DeltaMessage::storeString(std::string_view text)
 {
-    if (stringCount < stringValues.size())
-    {
-        // A kept slot mostly holds a text of the same length (last frame's name): its bytes are
-        // overwritten in place.
-        std::string& slot = stringValues[stringCount];
-        if (slot.size() == text.size())
-            std::copy(text.begin(), text.end(), slot.begin());
-        else
-            slot.assign(text);
-    }
+    // A kept slot mostly holds a text of the same length (last frame's name): its bytes are
+    // overwritten in place.
+    std::string& slot = stringValues[stringCount];
+    if (slot.size() == text.size())
+        std::copy(text.begin(), text.end(), slot.begin());
     else
-        stringValues.emplace_back(text);
-    ++stringCount;
+        slot.assign(text);
+    if (++stringCount == stringValues.size())
+        stringValues.emplace_back(); // the empty slot kept last
 }
 
 // Names and tags mostly: recorded inline in the stream's string write.
@@ -1151,15 +1150,16 @@ inline bool hasZeroByte(uint64_t word)
     m->record(DeltaEntryKind::String, 0, false, reliable, static_cast<int32_t>(m->stringCount), 0, DeltaEntry::Scalar{},
               false, [m, length, words](const DeltaEntry& theirs) {
                   return m->referenceTextIs(theirs.valueIndex, [length, words](const std::string& their) {
-                      if (their.size() != length)
+                      if (their.size() != length) [[unlikely]]
                           return false;
                       const delta_detail::ShortText theirWords = delta_detail::loadShortText(their.data(), length);
                       return theirWords.first == words.first && theirWords.last == words.last;
                   });
               });
-    // The kept slot as a pointer, compared with the end of the slots: no count of them is worked out.
+    // A kept slot of the text's length is not the empty one kept last: it is stored into with no test
+    // of the room.
     std::string* const slot = m->stringValues.data() + m->stringCount;
-    if (slot < m->stringValues.data() + m->stringValues.size() && slot->size() == length)
+    if (slot->size() == length) [[likely]]
     {
         delta_detail::storeShortText(slot->data(), length, words);
         ++m->stringCount;
