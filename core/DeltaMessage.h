@@ -303,7 +303,7 @@ public:
         if (message && message->flat)
             message->unflatten();
         reference = message;
-        if (flatDepth > 0) [[unlikely]]
+        if (flat && flatDepth > 0) [[unlikely]]
             relinkWithChildrenOpen(message);
         else
             linkEntries(message);
@@ -393,6 +393,10 @@ private:
     // made when anything asks for it (the accessors, a changed reference or sequence, a reader
     // or a tree-form writer taking the message as its reference).
     static constexpr int32_t flatDepthLimit = 8;
+    // flatDepth outside a flat recording: beyond the limit, so that opening a child tests the form
+    // with the depth, and with a slot of its own whose end matches no place, so that closing one
+    // tests it with the run.
+    static constexpr int32_t notFlatDepth = flatDepthLimit + 1;
     // An open child's end of run that no place matches: its entry was not recorded settled.
     static constexpr std::uintptr_t unsettledEnd = ~std::uintptr_t{0};
     static constexpr int32_t flatPlacesKept = 16;
@@ -426,6 +430,7 @@ private:
     void beginFlatOnFlat(const DeltaMessage& flatReference)
     {
         flat = true;
+        flatDepth = 0;
         referenceTexts = flatReference.stringValues.data();
         referenceTextCount = flatReference.stringCount;
     }
@@ -473,6 +478,7 @@ private:
     void beginFlatOnLayout(const FlatLayout& layout)
     {
         flat = true;
+        flatDepth = 0;
         linkEntries(layout.entries.data(), layout.entries.size());
         referenceTexts = layout.texts.data();
         referenceTextCount = layout.textCount;
@@ -513,10 +519,12 @@ private:
                                          DeltaMessage* fallbackReference);
     [[gnu::always_inline]] void flatClose();
     // The rest of opening and closing a child, out of line: a child that is not the reference's
-    // unchanged one.
+    // unchanged one, and any child outside a flat recording.
     [[gnu::noinline]] void flatOpenUnsettled(DeltaEntryKind kind, bool present, int32_t number,
                                              DeltaMessage* fallbackReference);
     [[gnu::noinline]] void flatCloseUnsettled();
+    // endChild in the tree form.
+    void treeFormEndChild();
     // linkEntries for a flat recording with children open (the same reference set again): their
     // places, kept as comparedAt names them, name the same places among the entries linked.
     [[gnu::noinline]] void relinkWithChildrenOpen(const DeltaMessage* message);
@@ -739,7 +747,7 @@ private:
     // Counts that opening and closing a child change lie apart from each other: counts side by side
     // that change together were updated as one wider word, whose load waits when the counts were
     // stored one by one before (opening a child after closing one).
-    int32_t flatDepth = 0;              // children open
+    int32_t flatDepth = notFlatDepth;   // children open (see notFlatDepth)
     int32_t flatRootChanged = 0;        // the root's own entries with their flag set
     // By the depth they opened at, entries in the runs of the closed children there, and of the open
     // one when that is settled (counted at its opening, so that its closing only checks the run).
@@ -749,9 +757,10 @@ private:
     // The open children, by their depth plus one (slot 0 stands for none open): the place of their
     // entry and, when it was recorded settled, the place after its run (else unsettledEnd, as slot 0
     // keeps it), as comparedAt names them. Closing one compares the next slot's with its end in one
-    // step.
+    // step. The ends have notFlatDepth's slot as well, which keeps unsettledEnd.
     std::uintptr_t flatOpenPlaces[flatDepthLimit + 1]{};
-    std::uintptr_t flatSettledEnds[flatDepthLimit + 1]{unsettledEnd};
+    static_assert(notFlatDepth == 9, "the ends' slots are listed one by one");
+    std::uintptr_t flatSettledEnds[notFlatDepth + 1]{unsettledEnd, 0, 0, 0, 0, 0, 0, 0, 0, unsettledEnd};
     // changedCount when each open child opened, for an unsettled child: a settled one's entry is
     // marked changed as soon as anything in its run is (noteChangeInChildren), so that its
     // closing only checks the run.
@@ -845,7 +854,7 @@ inline void DeltaMessage::clearFlatRecording()
     flat = false;
     flatRootChildChanged = false;
     flatMisaligned = false;
-    flatDepth = 0;
+    flatDepth = notFlatDepth;
     flatRootChanged = 0;
     flatSkippedRuns[0] = 0;
     referenceTexts = nullptr;
@@ -1324,33 +1333,29 @@ inline void DeltaMessage::flatClose()
     flatCloseUnsettled();
 }
 
+// A flat recording's opening is tested first, without a test of the form: outside a flat recording
+// the depth is beyond the limit, and the tree form's opening is reached out of line
+// (flatOpenUnsettled).
 inline void DeltaMessage::beginChild(bool present, DeltaMessage* fallbackReference)
 {
-    if (flat)
-    {
-        flatOpen(DeltaEntryKind::Nested, present, 0, fallbackReference);
-        return;
-    }
-    innermost()->openChildMessage(DeltaEntryKind::Nested, present, 0, true, fallbackReference, false);
+    flatOpen(DeltaEntryKind::Nested, present, 0, fallbackReference);
 }
 
 inline void DeltaMessage::beginElement(int32_t number)
 {
-    if (flat)
-    {
-        flatOpen(DeltaEntryKind::Element, false, number, nullptr);
-        return;
-    }
-    innermost()->openChildMessage(DeltaEntryKind::Element, false, number, true, nullptr, false);
+    flatOpen(DeltaEntryKind::Element, false, number, nullptr);
 }
 
+// A flat recording's closing is tested first, without a test of the form: outside a flat recording
+// the depth's slot holds an end that matches no place (see notFlatDepth), so the tree form's
+// closing is reached out of line (flatCloseUnsettled).
 inline void DeltaMessage::endChild()
 {
-    if (flat)
-    {
-        flatClose(); // with none open, slot 0's end matches no place: the closing out of line returns
-        return;
-    }
+    flatClose();
+}
+
+inline void DeltaMessage::treeFormEndChild()
+{
     DeltaMessage& closed = *active;
     if (&closed == this)
         return;
