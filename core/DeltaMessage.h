@@ -1290,10 +1290,13 @@ inline void DeltaMessage::flatOpen(DeltaEntryKind kind, bool present, int32_t nu
     {
         // The tree form compares the child with the reference's child at the same number, which
         // is the run after the reference's entry here when that entry is the same child and the
-        // layouts agree so far (see flatAligned).
+        // layouts agree so far (see flatAligned). Every child entry is made with an element's
+        // presence false and a nested message's count 0, so the kind and then the number or the
+        // presence (true here) tell whether it is the same child.
         const DeltaEntry& theirs = entries.comparedWithNext();
-        if (depth < static_cast<uint32_t>(flatDepthLimit) && theirs.kind == kind && theirs.present == present &&
-            theirs.count == (element ? number : 0) && theirs.changedInSequence <= acknowledgedSequence) [[likely]]
+        if (depth < static_cast<uint32_t>(flatDepthLimit) && theirs.kind == kind &&
+            (element ? theirs.count == number : theirs.present) &&
+            theirs.changedInSequence <= acknowledgedSequence) [[likely]]
         {
             // The run is read before the entry is written, which the compiler cannot tell apart
             // from the reference's. The frame's places are comparedAt's, the reference's entry here
