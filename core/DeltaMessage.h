@@ -1292,11 +1292,14 @@ inline void DeltaMessage::flatOpen(DeltaEntryKind kind, bool present, int32_t nu
         // is the run after the reference's entry here when that entry is the same child and the
         // layouts agree so far (see flatAligned). Every child entry is made with an element's
         // presence false and a nested message's count 0, so the kind and then the number or the
-        // presence (true here) tell whether it is the same child.
+        // presence (true here) tell whether it is the same child. Each test is expected to pass on
+        // its own (the attribute on the whole condition leaves the compiler laying the common case
+        // out of line, with a jump there and back).
         const DeltaEntry& theirs = entries.comparedWithNext();
-        if (depth < static_cast<uint32_t>(flatDepthLimit) && theirs.kind == kind &&
-            (element ? theirs.count == number : theirs.present) &&
-            theirs.changedInSequence <= acknowledgedSequence) [[likely]]
+        if (__builtin_expect(depth < static_cast<uint32_t>(flatDepthLimit), 1) &&
+            __builtin_expect(theirs.kind == kind, 1) &&
+            __builtin_expect(element ? theirs.count == number : theirs.present, 1) &&
+            __builtin_expect(theirs.changedInSequence <= acknowledgedSequence, 1))
         {
             // The run is read before the entry is written, which the compiler cannot tell apart
             // from the reference's. The frame's places are comparedAt's, the reference's entry here
