@@ -1052,6 +1052,7 @@ void DeltaMessage::resetAsNew()
 void DeltaMessage::beginFlat()
 {
     flat = true;
+    flatDepth = 0;
     // The reference's own entries are linked already (restartForWriting).
     if (!reference)
         return;
@@ -1149,6 +1150,11 @@ std::size_t DeltaMessage::layOutFlat(const DeltaMessage& message, FlatLayout& la
 void DeltaMessage::flatOpenUnsettled(DeltaEntryKind kind, bool present, int32_t number,
                                      DeltaMessage* fallbackReference)
 {
+    if (!flat)
+    {
+        innermost()->openChildMessage(kind, present, number, true, fallbackReference, false);
+        return;
+    }
     const bool element = kind == DeltaEntryKind::Element;
     const int32_t depth = flatDepth;
     const std::size_t place = entries.size();
@@ -1192,6 +1198,11 @@ void DeltaMessage::flatOpenUnsettled(DeltaEntryKind kind, bool present, int32_t 
 
 void DeltaMessage::flatCloseUnsettled()
 {
+    if (!flat)
+    {
+        treeFormEndChild();
+        return;
+    }
     if (flatDepth == 0)
         return; // none open
     const std::size_t place = entries.placeAt(flatOpenPlaces[flatDepth]);

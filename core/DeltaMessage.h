@@ -303,7 +303,7 @@ public:
         if (message && message->flat)
             message->unflatten();
         reference = message;
-        if (flatDepth > 0) [[unlikely]]
+        if (flat && flatDepth > 0) [[unlikely]]
             relinkWithChildrenOpen(message);
         else
             linkEntries(message);
@@ -393,6 +393,10 @@ private:
     // made when anything asks for it (the accessors, a changed reference or sequence, a reader
     // or a tree-form writer taking the message as its reference).
     static constexpr int32_t flatDepthLimit = 8;
+    // flatDepth outside a flat recording: beyond the limit, so that opening a child tests the form
+    // with the depth, and with a slot of its own whose end matches no place, so that closing one
+    // tests it with the run.
+    static constexpr int32_t notFlatDepth = flatDepthLimit + 1;
     // An open child's end of run that no place matches: its entry was not recorded settled.
     static constexpr std::uintptr_t unsettledEnd = ~std::uintptr_t{0};
     static constexpr int32_t flatPlacesKept = 16;
@@ -426,6 +430,7 @@ private:
     void beginFlatOnFlat(const DeltaMessage& flatReference)
     {
         flat = true;
+        flatDepth = 0;
         referenceTexts = flatReference.stringValues.data();
         referenceTextCount = flatReference.stringCount;
     }
@@ -473,6 +478,7 @@ private:
     void beginFlatOnLayout(const FlatLayout& layout)
     {
         flat = true;
+        flatDepth = 0;
         linkEntries(layout.entries.data(), layout.entries.size());
         referenceTexts = layout.texts.data();
         referenceTextCount = layout.textCount;
@@ -498,24 +504,27 @@ private:
     // message of another tree. No tree it is in is sealed from now on.
     [[gnu::noinline]] void noteHandedOut();
     // Whether the reference has a text at a string entry's value index that `same` finds the same:
-    // the texts of the flat layout the recording compares with while flat. Each form asks on its
-    // own, so that the flat one (the common case) goes straight on and tests no pointer for null.
+    // the texts of the flat layout the recording compares with while flat. The flat texts are asked
+    // first and without a test of the form: outside a flat recording there are none (emptying the
+    // recording leaves their count 0), so an index below their count is a flat one.
     template <typename Same>
     bool referenceTextIs(int32_t valueIndex, Same same) const
     {
         const std::size_t index = static_cast<std::size_t>(valueIndex);
-        if (flat) [[likely]]
-            return index < referenceTextCount && same(referenceTexts[index]);
-        return index < reference->stringCount && same(reference->stringValues[index]);
+        if (index < referenceTextCount) [[likely]]
+            return same(referenceTexts[index]);
+        return !flat && index < reference->stringCount && same(reference->stringValues[index]);
     }
     [[gnu::always_inline]] void flatOpen(DeltaEntryKind kind, bool present, int32_t number,
                                          DeltaMessage* fallbackReference);
     [[gnu::always_inline]] void flatClose();
     // The rest of opening and closing a child, out of line: a child that is not the reference's
-    // unchanged one.
+    // unchanged one, and any child outside a flat recording.
     [[gnu::noinline]] void flatOpenUnsettled(DeltaEntryKind kind, bool present, int32_t number,
                                              DeltaMessage* fallbackReference);
     [[gnu::noinline]] void flatCloseUnsettled();
+    // endChild in the tree form.
+    void treeFormEndChild();
     // linkEntries for a flat recording with children open (the same reference set again): their
     // places, kept as comparedAt names them, name the same places among the entries linked.
     [[gnu::noinline]] void relinkWithChildrenOpen(const DeltaMessage* message);
@@ -723,7 +732,9 @@ private:
     int32_t childObjects = 0;                 // children's size, at hand where a child opens
     std::vector<uint8_t> changeFlags;         // reader: one per entry of the mask read (0 or 1)
     std::vector<int32_t> intValues;           // elements of int lists
-    std::vector<std::string> stringValues;    // strings and elements of string lists (first stringCount)
+    // Strings and elements of string lists (the first stringCount). One slot beyond them is always
+    // kept, and the last is empty, so that a text goes into a kept slot with no test of the room.
+    std::vector<std::string> stringValues = std::vector<std::string>(1);
     std::vector<std::vector<bool>> boolLists; // one per bool-list entry (first boolListCount)
     std::vector<uint64_t> flagBits;           // writing a compact mask: the flags, 64 to a word
     int32_t storeKind = 0;                    // network layer's filing keys, unused here
@@ -736,7 +747,7 @@ private:
     // Counts that opening and closing a child change lie apart from each other: counts side by side
     // that change together were updated as one wider word, whose load waits when the counts were
     // stored one by one before (opening a child after closing one).
-    int32_t flatDepth = 0;              // children open
+    int32_t flatDepth = notFlatDepth;   // children open (see notFlatDepth)
     int32_t flatRootChanged = 0;        // the root's own entries with their flag set
     // By the depth they opened at, entries in the runs of the closed children there, and of the open
     // one when that is settled (counted at its opening, so that its closing only checks the run).
@@ -746,9 +757,10 @@ private:
     // The open children, by their depth plus one (slot 0 stands for none open): the place of their
     // entry and, when it was recorded settled, the place after its run (else unsettledEnd, as slot 0
     // keeps it), as comparedAt names them. Closing one compares the next slot's with its end in one
-    // step.
+    // step. The ends have notFlatDepth's slot as well, which keeps unsettledEnd.
     std::uintptr_t flatOpenPlaces[flatDepthLimit + 1]{};
-    std::uintptr_t flatSettledEnds[flatDepthLimit + 1]{unsettledEnd};
+    static_assert(notFlatDepth == 9, "the ends' slots are listed one by one");
+    std::uintptr_t flatSettledEnds[notFlatDepth + 1]{unsettledEnd, 0, 0, 0, 0, 0, 0, 0, 0, unsettledEnd};
     // changedCount when each open child opened, for an unsettled child: a settled one's entry is
     // marked changed as soon as anything in its run is (noteChangeInChildren), so that its
     // closing only checks the run.
@@ -842,7 +854,7 @@ inline void DeltaMessage::clearFlatRecording()
     flat = false;
     flatRootChildChanged = false;
     flatMisaligned = false;
-    flatDepth = 0;
+    flatDepth = notFlatDepth;
     flatRootChanged = 0;
     flatSkippedRuns[0] = 0;
     referenceTexts = nullptr;
@@ -950,19 +962,15 @@ inline void DeltaMessage::addDouble(double value)
 
 inline void DeltaMessage::storeString(std::string_view text)
 {
-    if (stringCount < stringValues.size())
-    {
-        // A kept slot mostly holds a text of the same length (last frame's name): its bytes are
-        // overwritten in place.
-        std::string& slot = stringValues[stringCount];
-        if (slot.size() == text.size())
-            std::copy(text.begin(), text.end(), slot.begin());
-        else
-            slot.assign(text);
-    }
+    // A kept slot mostly holds a text of the same length (last frame's name): its bytes are
+    // overwritten in place.
+    std::string& slot = stringValues[stringCount];
+    if (slot.size() == text.size())
+        std::copy(text.begin(), text.end(), slot.begin());
     else
-        stringValues.emplace_back(text);
-    ++stringCount;
+        slot.assign(text);
+    if (++stringCount == stringValues.size())
+        stringValues.emplace_back(); // the empty slot kept last
 }
 
 // Names and tags mostly: recorded inline in the stream's string write.
@@ -1151,15 +1159,16 @@ inline bool hasZeroByte(uint64_t word)
     m->record(DeltaEntryKind::String, 0, false, reliable, static_cast<int32_t>(m->stringCount), 0, DeltaEntry::Scalar{},
               false, [m, length, words](const DeltaEntry& theirs) {
                   return m->referenceTextIs(theirs.valueIndex, [length, words](const std::string& their) {
-                      if (their.size() != length)
+                      if (their.size() != length) [[unlikely]]
                           return false;
                       const delta_detail::ShortText theirWords = delta_detail::loadShortText(their.data(), length);
                       return theirWords.first == words.first && theirWords.last == words.last;
                   });
               });
-    // The kept slot as a pointer, compared with the end of the slots: no count of them is worked out.
+    // A kept slot of the text's length is not the empty one kept last: it is stored into with no test
+    // of the room.
     std::string* const slot = m->stringValues.data() + m->stringCount;
-    if (slot < m->stringValues.data() + m->stringValues.size() && slot->size() == length)
+    if (slot->size() == length) [[likely]]
     {
         delta_detail::storeShortText(slot->data(), length, words);
         ++m->stringCount;
@@ -1281,10 +1290,16 @@ inline void DeltaMessage::flatOpen(DeltaEntryKind kind, bool present, int32_t nu
     {
         // The tree form compares the child with the reference's child at the same number, which
         // is the run after the reference's entry here when that entry is the same child and the
-        // layouts agree so far (see flatAligned).
+        // layouts agree so far (see flatAligned). Every child entry is made with an element's
+        // presence false and a nested message's count 0, so the kind and then the number or the
+        // presence (true here) tell whether it is the same child. Each test is expected to pass on
+        // its own (the attribute on the whole condition leaves the compiler laying the common case
+        // out of line, with a jump there and back).
         const DeltaEntry& theirs = entries.comparedWithNext();
-        if (depth < static_cast<uint32_t>(flatDepthLimit) && theirs.kind == kind && theirs.present == present &&
-            theirs.count == (element ? number : 0) && theirs.changedInSequence <= acknowledgedSequence) [[likely]]
+        if (__builtin_expect(depth < static_cast<uint32_t>(flatDepthLimit), 1) &&
+            __builtin_expect(theirs.kind == kind, 1) &&
+            __builtin_expect(element ? theirs.count == number : theirs.present, 1) &&
+            __builtin_expect(theirs.changedInSequence <= acknowledgedSequence, 1))
         {
             // The run is read before the entry is written, which the compiler cannot tell apart
             // from the reference's. The frame's places are comparedAt's, the reference's entry here
@@ -1324,33 +1339,29 @@ inline void DeltaMessage::flatClose()
     flatCloseUnsettled();
 }
 
+// A flat recording's opening is tested first, without a test of the form: outside a flat recording
+// the depth is beyond the limit, and the tree form's opening is reached out of line
+// (flatOpenUnsettled).
 inline void DeltaMessage::beginChild(bool present, DeltaMessage* fallbackReference)
 {
-    if (flat)
-    {
-        flatOpen(DeltaEntryKind::Nested, present, 0, fallbackReference);
-        return;
-    }
-    innermost()->openChildMessage(DeltaEntryKind::Nested, present, 0, true, fallbackReference, false);
+    flatOpen(DeltaEntryKind::Nested, present, 0, fallbackReference);
 }
 
 inline void DeltaMessage::beginElement(int32_t number)
 {
-    if (flat)
-    {
-        flatOpen(DeltaEntryKind::Element, false, number, nullptr);
-        return;
-    }
-    innermost()->openChildMessage(DeltaEntryKind::Element, false, number, true, nullptr, false);
+    flatOpen(DeltaEntryKind::Element, false, number, nullptr);
 }
 
+// A flat recording's closing is tested first, without a test of the form: outside a flat recording
+// the depth's slot holds an end that matches no place (see notFlatDepth), so the tree form's
+// closing is reached out of line (flatCloseUnsettled).
 inline void DeltaMessage::endChild()
 {
-    if (flat)
-    {
-        flatClose(); // with none open, slot 0's end matches no place: the closing out of line returns
-        return;
-    }
+    flatClose();
+}
+
+inline void DeltaMessage::treeFormEndChild()
+{
     DeltaMessage& closed = *active;
     if (&closed == this)
         return;
