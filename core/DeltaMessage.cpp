@@ -1014,6 +1014,9 @@ void DeltaMessage::clearRecording()
         intValues.clear();
     }
     clearFlatRecording();
+    flat = false;
+    referenceTexts = nullptr;
+    referenceTextCount = 0;
     reference = nullptr;
     linkEntries(nullptr, 0);
     active = this;
@@ -1054,7 +1057,11 @@ void DeltaMessage::beginFlat()
     flat = true;
     // The reference's own entries are linked already (restartForWriting).
     if (!reference)
+    {
+        referenceTexts = nullptr;
+        referenceTextCount = 0;
         return;
+    }
     if (reference->flat)
     {
         beginFlatOnFlat(*reference);

@@ -179,6 +179,9 @@ public:
     }
     // Whether the next slot's place has a compared entry, and that entry.
     bool nextIsCompared() const { return last < comparedEnd; }
+    // Whether the entries are as many as the compared ones (size() == count of compareWith), in
+    // one comparison.
+    bool fillsCompared() const { return last == comparedEnd; }
     const DeltaEntry& comparedWithNext() const { return *reinterpret_cast<const DeltaEntry*>(comparedAt()); }
     // The next slot's place as the address of its compared entry (beyond the compared ones, where it
     // would be): a place kept as this holds when the own storage moves and the compared entries do
@@ -576,7 +579,8 @@ private:
     // The message's own state emptied, its storage and children's objects kept.
     void clearRecording();
     // clearRecording for a message that has been flat since it was emptied: the tree form's
-    // fields (its children, lists, reader's flags, open chain) are as emptying left them.
+    // fields (its children, lists, reader's flags, open chain) are as emptying left them. The flat
+    // flag and the reference's texts stay for the caller, which begins a flat recording at once.
     void clearFlatRecording();
     DeltaMessage* takeChildObject();
     // Empties a child object for its opening: its state as clearRecording leaves it, its links.
@@ -797,7 +801,8 @@ private:
 inline void DeltaMessage::restartForWriting(BitStream* newStream, DeltaMessage* newReference, int32_t sequence,
                                             int32_t acknowledged, bool compact)
 {
-    // An emptied message has no flags to invalidate and no children to rebind.
+    // An emptied message has no flags to invalidate and no children to rebind. Whether it is flat
+    // and the texts it compares with are set by the beginning below, not emptied first.
     if (flat) [[likely]]
         clearFlatRecording();
     else
@@ -839,14 +844,11 @@ inline void DeltaMessage::clearFlatRecording()
     fixedLayout = true;
     corrupt = false;
     state = FlagsCurrent;
-    flat = false;
     flatRootChildChanged = false;
     flatMisaligned = false;
     flatDepth = 0;
     flatRootChanged = 0;
     flatSkippedRuns[0] = 0;
-    referenceTexts = nullptr;
-    referenceTextCount = 0;
 }
 
 // Whatever computed the flags before, they stand from now on.
