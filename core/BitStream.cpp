@@ -53,6 +53,8 @@ BitStream& BitStream::operator=(BitStream&& other) noexcept
     failed = other.failed;
     message = other.message;
     messageObject = std::move(other.messageObject);
+    if (messageObject)
+        messageObject->owner = this;
     messageSequence = other.messageSequence;
     acknowledgedSequence = other.acknowledgedSequence;
     if (message)
@@ -380,7 +382,7 @@ void BitStream::recordString(std::string_view text, bool reliable)
 
 void BitStream::writeIntList(const std::vector<int32_t>& list, bool reliable)
 {
-    if (routing)
+    if (recorder)
     {
         message->addIntList(list, reliable);
         return;
@@ -392,7 +394,7 @@ void BitStream::writeIntList(const std::vector<int32_t>& list, bool reliable)
 
 void BitStream::writeBoolList(const std::vector<bool>& list, bool reliable)
 {
-    if (routing)
+    if (recorder)
     {
         message->addBoolList(list, reliable);
         return;
@@ -404,7 +406,7 @@ void BitStream::writeBoolList(const std::vector<bool>& list, bool reliable)
 
 void BitStream::writeDouble(double value)
 {
-    if (routing)
+    if (recorder)
     {
         message->addDouble(value);
     }
@@ -421,7 +423,7 @@ void BitStream::writeDouble(double value)
 
 void BitStream::writeChar(int8_t value)
 {
-    if (routing)
+    if (recorder)
     {
         message->addInt(value, 8, true, false);
     }
@@ -438,7 +440,7 @@ void BitStream::writeChar(int8_t value)
 
 void BitStream::writeStringList(const std::vector<std::string>& list)
 {
-    if (routing)
+    if (recorder)
     {
         message->addStringList(list);
         return;
@@ -467,7 +469,7 @@ void BitStream::writeDataName(const SimpleData* object)
 
 double BitStream::readDouble()
 {
-    if (routing)
+    if (recorder)
         return message->readDouble();
     if (bitPacked)
         return std::bit_cast<double>(readBits64());
@@ -478,7 +480,7 @@ double BitStream::readDouble()
 
 int8_t BitStream::readChar()
 {
-    if (routing)
+    if (recorder)
         return static_cast<int8_t>(message->readInt(8, true));
     if (bitPacked)
         return static_cast<int8_t>(readBits(8, true));
@@ -489,12 +491,12 @@ int8_t BitStream::readChar()
 
 std::string BitStream::readString()
 {
-    return routing ? message->readString() : getString();
+    return recorder ? message->readString() : getString();
 }
 
 void BitStream::readStringList(std::vector<std::string>& list)
 {
-    if (routing)
+    if (recorder)
     {
         message->readStringList(list);
         return;
@@ -508,7 +510,7 @@ void BitStream::readStringList(std::vector<std::string>& list)
 
 void BitStream::readIntList(std::vector<int32_t>& list)
 {
-    if (routing)
+    if (recorder)
     {
         message->readIntList(list);
         return;
@@ -522,7 +524,7 @@ void BitStream::readIntList(std::vector<int32_t>& list)
 
 void BitStream::readBoolList(std::vector<bool>& list, bool resize)
 {
-    if (routing)
+    if (recorder)
     {
         message->readBoolList(list, resize);
         return;
@@ -611,6 +613,7 @@ void BitStream::clearUsedBytes()
 void BitStream::makeMessage()
 {
     messageObject = std::make_unique<DeltaMessage>();
+    messageObject->owner = this;
 }
 
 // ---- message mode ----
@@ -650,6 +653,7 @@ std::unique_ptr<DeltaMessage> BitStream::takeMessage()
         return nullptr;
     message = nullptr;
     updateFastPaths();
+    messageObject->owner = nullptr;
     return std::move(messageObject);
 }
 

@@ -155,7 +155,7 @@ public:
     void beginMessageRead(DeltaMessage* reference, bool compact);
     bool isMessageMode() const { return messageMode; }
     // True while typed operations go to the message rather than the bytes.
-    bool isRecordingMessage() const { return routing; }
+    bool isRecordingMessage() const { return recorder != nullptr; }
     void setMessageMode(bool on)
     {
         messageMode = on;
@@ -176,7 +176,10 @@ public:
     void offerSpareMessage(std::unique_ptr<DeltaMessage> spare)
     {
         if (spare && !messageObject)
+        {
             messageObject = std::move(spare);
+            messageObject->owner = this;
+        }
     }
     // Sequence numbers copied into a message by beginMessageWrite: the datagram being written and
     // the newest one the peer acknowledged (both -1 until set).
@@ -194,16 +197,25 @@ public:
 
 private:
     // Typed operations go to the message when message mode is on, not suspended, and a message is
-    // made (routing); the inline writes test that first and record the value inline, so that what
-    // the caller fixes (width, sign, resend flag) is settled while compiling. Otherwise they test
-    // two limits, the bit-packed form's first: each is zero unless the stream is in that form and
-    // not routing to a message, and is passed when the buffer has no room; everything else takes
-    // the slow path, out of line. Called whenever the form, the routing or the buffer changes.
+    // made (routing: the recorder is set); the inline writes test that first and record the value
+    // into the recorder inline, so that what the caller fixes (width, sign, resend flag) is settled
+    // while compiling. Otherwise they test two limits, the bit-packed form's first: each is zero
+    // unless the stream is in that form and not routing to a message, and is passed when the buffer
+    // has no room; everything else takes the slow path, out of line. Called whenever the form, the
+    // routing or the buffer changes.
     void updateFastPaths()
     {
-        routing = messageMode && !messageSuspended && message;
-        wordLimit = !routing && !bitPacked ? writableRoom : 0;
-        bitLimit = !routing && bitPacked ? writableRoom : 0;
+        recorder = messageMode && !messageSuspended && message ? message->active : nullptr;
+        wordLimit = !recorder && !bitPacked ? writableRoom : 0;
+        bitLimit = !recorder && bitPacked ? writableRoom : 0;
+    }
+    // The innermost open message of root, a message object this stream owns, changed (a child
+    // opened or closed, or it was emptied): the recorder follows it while the stream routes to root.
+    friend class DeltaMessage;
+    void noteInnermost(const DeltaMessage* root)
+    {
+        if (recorder && message == root)
+            recorder = root->active;
     }
     // Called whenever the buffer changes size: the room the fast paths may write into.
     void noteBufferSize()
@@ -293,7 +305,6 @@ private:
     // whose writes OR into the bytes, zeroes them first. Every byte from here on is zero.
     std::size_t staleEnd = 0;
     bool bitPacked = false;                // bit-packed form, else the word form
-    bool routing = false;                  // typed operations go to the message
     // Bits written so far; in the word form, whose every write adds 8 bits for each byte it
     // appends, the bits beyond 8 for each byte of content (the writes leave it alone).
     int32_t bitCount = 0;
@@ -305,6 +316,10 @@ private:
     // store this pointer.
     DeltaMessage* message = nullptr;
     std::unique_ptr<DeltaMessage> messageObject;
+    // While typed operations go to the message (routing), its innermost open message, where a
+    // write records its value without going through the message; null otherwise. The message
+    // tells the stream when its innermost changes (noteInnermost).
+    DeltaMessage* recorder = nullptr;
     int32_t messageSequence = -1;          // sequence number of the datagram being written
     int32_t acknowledgedSequence = -1;     // newest sequence number the peer acknowledged
 };
@@ -670,8 +685,8 @@ inline bool BitStream::getBool()
 
 [[gnu::always_inline]] inline void BitStream::writeInt(int32_t bits, int32_t value, bool reliable)
 {
-    if (routing)
-        message->addInt(value, bits, true, reliable);
+    if (DeltaMessage* const to = recorder)
+        to->recordInt(value, bits, true, reliable);
     else if (bitsFit())
         packInt(bits, value);
     else if (wordFits())
@@ -682,8 +697,8 @@ inline bool BitStream::getBool()
 
 [[gnu::always_inline]] inline void BitStream::writeUInt(int32_t bits, uint32_t value, bool reliable)
 {
-    if (routing)
-        message->addInt(static_cast<int32_t>(value), bits, false, reliable);
+    if (DeltaMessage* const to = recorder)
+        to->recordInt(static_cast<int32_t>(value), bits, false, reliable);
     else if (bitsFit())
         packUInt(bits, value);
     else if (wordFits())
@@ -694,8 +709,8 @@ inline bool BitStream::getBool()
 
 [[gnu::always_inline]] inline void BitStream::writeFloat(float value, bool reliable)
 {
-    if (routing)
-        message->addFloat(value, reliable);
+    if (DeltaMessage* const to = recorder)
+        to->recordFloat(value, reliable);
     else if (bitsFit())
         packFloat(value);
     else if (wordFits())
@@ -706,8 +721,8 @@ inline bool BitStream::getBool()
 
 [[gnu::always_inline]] inline void BitStream::writeBool(bool value, bool reliable)
 {
-    if (routing)
-        message->addBool(value, reliable);
+    if (DeltaMessage* const to = recorder)
+        to->recordBool(value, reliable);
     else if (bitsFit())
         packBitsInRoom(value ? 1u : 0u, 1);
     else if (wordFits())
@@ -722,9 +737,9 @@ inline bool BitStream::getBool()
 // text of 8 or more with a 0 byte inside, takes the full path.
 [[gnu::always_inline]] inline void BitStream::writeString(std::string_view text, bool reliable)
 {
-    if (routing)
+    if (DeltaMessage* const to = recorder)
     {
-        if (!message->addShortString(text, reliable))
+        if (!to->recordShortString(text, reliable))
             recordString(text, reliable);
         return;
     }
@@ -788,7 +803,7 @@ inline bool BitStream::getBool()
 
 inline int32_t BitStream::skipFalseBools(int32_t max)
 {
-    if (routing || max <= 0)
+    if (recorder || max <= 0)
         return 0;
     const int64_t end = static_cast<int64_t>(used) * 8;
     if (!bitPacked)
@@ -829,22 +844,22 @@ inline int32_t BitStream::skipFalseBools(int32_t max)
 
 inline int32_t BitStream::readInt(int32_t bits)
 {
-    return routing ? replayInt(bits, true) : getInt(bits);
+    return recorder != nullptr ? replayInt(bits, true) : getInt(bits);
 }
 
 inline uint32_t BitStream::readUInt(int32_t bits)
 {
-    return routing ? static_cast<uint32_t>(replayInt(bits, false)) : getUInt(bits);
+    return recorder != nullptr ? static_cast<uint32_t>(replayInt(bits, false)) : getUInt(bits);
 }
 
 inline float BitStream::readFloat()
 {
-    return routing ? replayFloat() : getFloat();
+    return recorder != nullptr ? replayFloat() : getFloat();
 }
 
 inline bool BitStream::readBool()
 {
-    return routing ? replayBool() : getBool();
+    return recorder != nullptr ? replayBool() : getBool();
 }
 
 // ---- writing out a delta message, inline for its commonest cases
@@ -1058,6 +1073,12 @@ inline void DeltaMessage::writeEntries()
     writeEntriesInFull();
 }
 
+inline void DeltaMessage::innermostChanged()
+{
+    if (owner)
+        owner->noteInnermost(this);
+}
+
 // After the message's inline setting up, which it calls.
 inline void BitStream::beginMessageWrite(DeltaMessage* reference, bool compact)
 {
@@ -1067,8 +1088,13 @@ inline void BitStream::beginMessageWrite(DeltaMessage* reference, bool compact)
     // one: set up at once.
     if (!messageObject) [[unlikely]]
         makeMessage();
-    message = messageObject.get();
-    message->restartForWriting(this, reference, messageSequence, acknowledgedSequence, compact);
+    DeltaMessage* const kept = messageObject.get();
+    message = kept;
+    kept->restartForWriting(this, reference, messageSequence, acknowledgedSequence, compact);
     messageMode = true;
-    updateFastPaths();
+    // updateFastPaths for a bit-packed stream with a message, which is its own innermost once set up
+    // for writing.
+    recorder = messageSuspended ? nullptr : kept;
+    wordLimit = 0;
+    bitLimit = recorder ? 0 : writableRoom;
 }

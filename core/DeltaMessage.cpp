@@ -1020,6 +1020,8 @@ void DeltaMessage::clearRecording()
     reference = nullptr;
     linkEntries(nullptr, 0);
     active = this;
+    if (!parent)
+        innermostChanged();
     parent = nullptr;
     boolListCount = 0;
     computedFlags = 0;
