@@ -382,7 +382,7 @@ void BitStream::recordString(std::string_view text, bool reliable)
 
 void BitStream::writeIntList(const std::vector<int32_t>& list, bool reliable)
 {
-    if (recorder)
+    if (routing)
     {
         message->addIntList(list, reliable);
         return;
@@ -394,7 +394,7 @@ void BitStream::writeIntList(const std::vector<int32_t>& list, bool reliable)
 
 void BitStream::writeBoolList(const std::vector<bool>& list, bool reliable)
 {
-    if (recorder)
+    if (routing)
     {
         message->addBoolList(list, reliable);
         return;
@@ -406,7 +406,7 @@ void BitStream::writeBoolList(const std::vector<bool>& list, bool reliable)
 
 void BitStream::writeDouble(double value)
 {
-    if (recorder)
+    if (routing)
     {
         message->addDouble(value);
     }
@@ -423,7 +423,7 @@ void BitStream::writeDouble(double value)
 
 void BitStream::writeChar(int8_t value)
 {
-    if (recorder)
+    if (routing)
     {
         message->addInt(value, 8, true, false);
     }
@@ -440,7 +440,7 @@ void BitStream::writeChar(int8_t value)
 
 void BitStream::writeStringList(const std::vector<std::string>& list)
 {
-    if (recorder)
+    if (routing)
     {
         message->addStringList(list);
         return;
@@ -469,7 +469,7 @@ void BitStream::writeDataName(const SimpleData* object)
 
 double BitStream::readDouble()
 {
-    if (recorder)
+    if (routing)
         return message->readDouble();
     if (bitPacked)
         return std::bit_cast<double>(readBits64());
@@ -480,7 +480,7 @@ double BitStream::readDouble()
 
 int8_t BitStream::readChar()
 {
-    if (recorder)
+    if (routing)
         return static_cast<int8_t>(message->readInt(8, true));
     if (bitPacked)
         return static_cast<int8_t>(readBits(8, true));
@@ -491,12 +491,12 @@ int8_t BitStream::readChar()
 
 std::string BitStream::readString()
 {
-    return recorder ? message->readString() : getString();
+    return routing ? message->readString() : getString();
 }
 
 void BitStream::readStringList(std::vector<std::string>& list)
 {
-    if (recorder)
+    if (routing)
     {
         message->readStringList(list);
         return;
@@ -510,7 +510,7 @@ void BitStream::readStringList(std::vector<std::string>& list)
 
 void BitStream::readIntList(std::vector<int32_t>& list)
 {
-    if (recorder)
+    if (routing)
     {
         message->readIntList(list);
         return;
@@ -524,7 +524,7 @@ void BitStream::readIntList(std::vector<int32_t>& list)
 
 void BitStream::readBoolList(std::vector<bool>& list, bool resize)
 {
-    if (recorder)
+    if (routing)
     {
         message->readBoolList(list, resize);
         return;

@@ -155,7 +155,7 @@ public:
     void beginMessageRead(DeltaMessage* reference, bool compact);
     bool isMessageMode() const { return messageMode; }
     // True while typed operations go to the message rather than the bytes.
-    bool isRecordingMessage() const { return recorder != nullptr; }
+    bool isRecordingMessage() const { return routing; }
     void setMessageMode(bool on)
     {
         messageMode = on;
@@ -197,24 +197,25 @@ public:
 
 private:
     // Typed operations go to the message when message mode is on, not suspended, and a message is
-    // made (routing: the recorder is set); the inline writes test that first and record the value
-    // into the recorder inline, so that what the caller fixes (width, sign, resend flag) is settled
-    // while compiling. Otherwise they test two limits, the bit-packed form's first: each is zero
-    // unless the stream is in that form and not routing to a message, and is passed when the buffer
-    // has no room; everything else takes the slow path, out of line. Called whenever the form, the
-    // routing or the buffer changes.
+    // made (routing); the inline writes test that first and record the value into the recorder
+    // inline, so that what the caller fixes (width, sign, resend flag) is settled while compiling.
+    // Otherwise they test two limits, the bit-packed form's first: each is zero unless the stream
+    // is in that form and not routing to a message, and is passed when the buffer has no room;
+    // everything else takes the slow path, out of line. Called whenever the form, the routing or
+    // the buffer changes.
     void updateFastPaths()
     {
-        recorder = messageMode && !messageSuspended && message ? message->active : nullptr;
-        wordLimit = !recorder && !bitPacked ? writableRoom : 0;
-        bitLimit = !recorder && bitPacked ? writableRoom : 0;
+        routing = messageMode && !messageSuspended && message;
+        recorder = routing ? message->active : nullptr;
+        wordLimit = !routing && !bitPacked ? writableRoom : 0;
+        bitLimit = !routing && bitPacked ? writableRoom : 0;
     }
     // The innermost open message of root, a message object this stream owns, changed (a child
     // opened or closed, or it was emptied): the recorder follows it while the stream routes to root.
     friend class DeltaMessage;
     void noteInnermost(const DeltaMessage* root)
     {
-        if (recorder && message == root)
+        if (routing && message == root)
             recorder = root->active;
     }
     // Called whenever the buffer changes size: the room the fast paths may write into.
@@ -305,6 +306,7 @@ private:
     // whose writes OR into the bytes, zeroes them first. Every byte from here on is zero.
     std::size_t staleEnd = 0;
     bool bitPacked = false;                // bit-packed form, else the word form
+    bool routing = false;                  // typed operations go to the message
     // Bits written so far; in the word form, whose every write adds 8 bits for each byte it
     // appends, the bits beyond 8 for each byte of content (the writes leave it alone).
     int32_t bitCount = 0;
@@ -316,9 +318,10 @@ private:
     // store this pointer.
     DeltaMessage* message = nullptr;
     std::unique_ptr<DeltaMessage> messageObject;
-    // While typed operations go to the message (routing), its innermost open message, where a
-    // write records its value without going through the message; null otherwise. The message
-    // tells the stream when its innermost changes (noteInnermost).
+    // While routing, the message's innermost open message, where a write records its value
+    // without going through the message (null otherwise); the message tells the stream when its
+    // innermost changes (noteInnermost). The routing flag stays apart and is tested first: a raw
+    // write tests a byte in one instruction, where a pointer would be loaded and tested.
     DeltaMessage* recorder = nullptr;
     int32_t messageSequence = -1;          // sequence number of the datagram being written
     int32_t acknowledgedSequence = -1;     // newest sequence number the peer acknowledged
@@ -685,8 +688,8 @@ inline bool BitStream::getBool()
 
 [[gnu::always_inline]] inline void BitStream::writeInt(int32_t bits, int32_t value, bool reliable)
 {
-    if (DeltaMessage* const to = recorder)
-        to->recordInt(value, bits, true, reliable);
+    if (routing)
+        recorder->recordInt(value, bits, true, reliable);
     else if (bitsFit())
         packInt(bits, value);
     else if (wordFits())
@@ -697,8 +700,8 @@ inline bool BitStream::getBool()
 
 [[gnu::always_inline]] inline void BitStream::writeUInt(int32_t bits, uint32_t value, bool reliable)
 {
-    if (DeltaMessage* const to = recorder)
-        to->recordInt(static_cast<int32_t>(value), bits, false, reliable);
+    if (routing)
+        recorder->recordInt(static_cast<int32_t>(value), bits, false, reliable);
     else if (bitsFit())
         packUInt(bits, value);
     else if (wordFits())
@@ -709,8 +712,8 @@ inline bool BitStream::getBool()
 
 [[gnu::always_inline]] inline void BitStream::writeFloat(float value, bool reliable)
 {
-    if (DeltaMessage* const to = recorder)
-        to->recordFloat(value, reliable);
+    if (routing)
+        recorder->recordFloat(value, reliable);
     else if (bitsFit())
         packFloat(value);
     else if (wordFits())
@@ -721,8 +724,8 @@ inline bool BitStream::getBool()
 
 [[gnu::always_inline]] inline void BitStream::writeBool(bool value, bool reliable)
 {
-    if (DeltaMessage* const to = recorder)
-        to->recordBool(value, reliable);
+    if (routing)
+        recorder->recordBool(value, reliable);
     else if (bitsFit())
         packBitsInRoom(value ? 1u : 0u, 1);
     else if (wordFits())
@@ -737,9 +740,9 @@ inline bool BitStream::getBool()
 // text of 8 or more with a 0 byte inside, takes the full path.
 [[gnu::always_inline]] inline void BitStream::writeString(std::string_view text, bool reliable)
 {
-    if (DeltaMessage* const to = recorder)
+    if (routing)
     {
-        if (!to->recordShortString(text, reliable))
+        if (!recorder->recordShortString(text, reliable))
             recordString(text, reliable);
         return;
     }
@@ -803,7 +806,7 @@ inline bool BitStream::getBool()
 
 inline int32_t BitStream::skipFalseBools(int32_t max)
 {
-    if (recorder || max <= 0)
+    if (routing || max <= 0)
         return 0;
     const int64_t end = static_cast<int64_t>(used) * 8;
     if (!bitPacked)
@@ -844,22 +847,22 @@ inline int32_t BitStream::skipFalseBools(int32_t max)
 
 inline int32_t BitStream::readInt(int32_t bits)
 {
-    return recorder != nullptr ? replayInt(bits, true) : getInt(bits);
+    return routing ? replayInt(bits, true) : getInt(bits);
 }
 
 inline uint32_t BitStream::readUInt(int32_t bits)
 {
-    return recorder != nullptr ? static_cast<uint32_t>(replayInt(bits, false)) : getUInt(bits);
+    return routing ? static_cast<uint32_t>(replayInt(bits, false)) : getUInt(bits);
 }
 
 inline float BitStream::readFloat()
 {
-    return recorder != nullptr ? replayFloat() : getFloat();
+    return routing ? replayFloat() : getFloat();
 }
 
 inline bool BitStream::readBool()
 {
-    return recorder != nullptr ? replayBool() : getBool();
+    return routing ? replayBool() : getBool();
 }
 
 // ---- writing out a delta message, inline for its commonest cases
@@ -1094,7 +1097,8 @@ inline void BitStream::beginMessageWrite(DeltaMessage* reference, bool compact)
     messageMode = true;
     // updateFastPaths for a bit-packed stream with a message, which is its own innermost once set up
     // for writing.
-    recorder = messageSuspended ? nullptr : kept;
+    routing = !messageSuspended;
+    recorder = routing ? kept : nullptr;
     wordLimit = 0;
-    bitLimit = recorder ? 0 : writableRoom;
+    bitLimit = routing ? 0 : writableRoom;
 }
