@@ -53,6 +53,8 @@ BitStream& BitStream::operator=(BitStream&& other) noexcept
     failed = other.failed;
     message = other.message;
     messageObject = std::move(other.messageObject);
+    if (messageObject)
+        messageObject->owner = this;
     messageSequence = other.messageSequence;
     acknowledgedSequence = other.acknowledgedSequence;
     if (message)
@@ -611,6 +613,7 @@ void BitStream::clearUsedBytes()
 void BitStream::makeMessage()
 {
     messageObject = std::make_unique<DeltaMessage>();
+    messageObject->owner = this;
 }
 
 // ---- message mode ----
@@ -650,6 +653,7 @@ std::unique_ptr<DeltaMessage> BitStream::takeMessage()
         return nullptr;
     message = nullptr;
     updateFastPaths();
+    messageObject->owner = nullptr;
     return std::move(messageObject);
 }
 

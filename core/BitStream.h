@@ -176,7 +176,10 @@ public:
     void offerSpareMessage(std::unique_ptr<DeltaMessage> spare)
     {
         if (spare && !messageObject)
+        {
             messageObject = std::move(spare);
+            messageObject->owner = this;
+        }
     }
     // Sequence numbers copied into a message by beginMessageWrite: the datagram being written and
     // the newest one the peer acknowledged (both -1 until set).
@@ -194,16 +197,26 @@ public:
 
 private:
     // Typed operations go to the message when message mode is on, not suspended, and a message is
-    // made (routing); the inline writes test that first and record the value inline, so that what
-    // the caller fixes (width, sign, resend flag) is settled while compiling. Otherwise they test
-    // two limits, the bit-packed form's first: each is zero unless the stream is in that form and
-    // not routing to a message, and is passed when the buffer has no room; everything else takes
-    // the slow path, out of line. Called whenever the form, the routing or the buffer changes.
+    // made (routing); the inline writes test that first and record the value into the recorder
+    // inline, so that what the caller fixes (width, sign, resend flag) is settled while compiling.
+    // Otherwise they test two limits, the bit-packed form's first: each is zero unless the stream
+    // is in that form and not routing to a message, and is passed when the buffer has no room;
+    // everything else takes the slow path, out of line. Called whenever the form, the routing or
+    // the buffer changes.
     void updateFastPaths()
     {
         routing = messageMode && !messageSuspended && message;
+        recorder = routing ? message->active : nullptr;
         wordLimit = !routing && !bitPacked ? writableRoom : 0;
         bitLimit = !routing && bitPacked ? writableRoom : 0;
+    }
+    // The innermost open message of root, a message object this stream owns, changed (a child
+    // opened or closed, or it was emptied): the recorder follows it while the stream routes to root.
+    friend class DeltaMessage;
+    void noteInnermost(const DeltaMessage* root)
+    {
+        if (routing && message == root)
+            recorder = root->active;
     }
     // Called whenever the buffer changes size: the room the fast paths may write into.
     void noteBufferSize()
@@ -305,6 +318,11 @@ private:
     // store this pointer.
     DeltaMessage* message = nullptr;
     std::unique_ptr<DeltaMessage> messageObject;
+    // While routing, the message's innermost open message, where a write records its value
+    // without going through the message (null otherwise); the message tells the stream when its
+    // innermost changes (noteInnermost). The routing flag stays apart and is tested first: a raw
+    // write tests a byte in one instruction, where a pointer would be loaded and tested.
+    DeltaMessage* recorder = nullptr;
     int32_t messageSequence = -1;          // sequence number of the datagram being written
     int32_t acknowledgedSequence = -1;     // newest sequence number the peer acknowledged
 };
@@ -671,7 +689,7 @@ inline bool BitStream::getBool()
 [[gnu::always_inline]] inline void BitStream::writeInt(int32_t bits, int32_t value, bool reliable)
 {
     if (routing)
-        message->addInt(value, bits, true, reliable);
+        recorder->recordInt(value, bits, true, reliable);
     else if (bitsFit())
         packInt(bits, value);
     else if (wordFits())
@@ -683,7 +701,7 @@ inline bool BitStream::getBool()
 [[gnu::always_inline]] inline void BitStream::writeUInt(int32_t bits, uint32_t value, bool reliable)
 {
     if (routing)
-        message->addInt(static_cast<int32_t>(value), bits, false, reliable);
+        recorder->recordInt(static_cast<int32_t>(value), bits, false, reliable);
     else if (bitsFit())
         packUInt(bits, value);
     else if (wordFits())
@@ -695,7 +713,7 @@ inline bool BitStream::getBool()
 [[gnu::always_inline]] inline void BitStream::writeFloat(float value, bool reliable)
 {
     if (routing)
-        message->addFloat(value, reliable);
+        recorder->recordFloat(value, reliable);
     else if (bitsFit())
         packFloat(value);
     else if (wordFits())
@@ -707,7 +725,7 @@ inline bool BitStream::getBool()
 [[gnu::always_inline]] inline void BitStream::writeBool(bool value, bool reliable)
 {
     if (routing)
-        message->addBool(value, reliable);
+        recorder->recordBool(value, reliable);
     else if (bitsFit())
         packBitsInRoom(value ? 1u : 0u, 1);
     else if (wordFits())
@@ -724,7 +742,7 @@ inline bool BitStream::getBool()
 {
     if (routing)
     {
-        if (!message->addShortString(text, reliable))
+        if (!recorder->recordShortString(text, reliable))
             recordString(text, reliable);
         return;
     }
@@ -1058,6 +1076,12 @@ inline void DeltaMessage::writeEntries()
     writeEntriesInFull();
 }
 
+inline void DeltaMessage::innermostChanged()
+{
+    if (owner)
+        owner->noteInnermost(this);
+}
+
 // After the message's inline setting up, which it calls.
 inline void BitStream::beginMessageWrite(DeltaMessage* reference, bool compact)
 {
@@ -1067,8 +1091,14 @@ inline void BitStream::beginMessageWrite(DeltaMessage* reference, bool compact)
     // one: set up at once.
     if (!messageObject) [[unlikely]]
         makeMessage();
-    message = messageObject.get();
-    message->restartForWriting(this, reference, messageSequence, acknowledgedSequence, compact);
+    DeltaMessage* const kept = messageObject.get();
+    message = kept;
+    kept->restartForWriting(this, reference, messageSequence, acknowledgedSequence, compact);
     messageMode = true;
-    updateFastPaths();
+    // updateFastPaths for a bit-packed stream with a message, which is its own innermost once set up
+    // for writing.
+    routing = !messageSuspended;
+    recorder = routing ? kept : nullptr;
+    wordLimit = 0;
+    bitLimit = routing ? 0 : writableRoom;
 }

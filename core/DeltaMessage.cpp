@@ -1014,9 +1014,14 @@ void DeltaMessage::clearRecording()
         intValues.clear();
     }
     clearFlatRecording();
+    flat = false;
+    referenceTexts = nullptr;
+    referenceTextCount = 0;
     reference = nullptr;
     linkEntries(nullptr, 0);
     active = this;
+    if (!parent)
+        innermostChanged();
     parent = nullptr;
     boolListCount = 0;
     computedFlags = 0;
@@ -1055,7 +1060,11 @@ void DeltaMessage::beginFlat()
     flatDepth = 0;
     // The reference's own entries are linked already (restartForWriting).
     if (!reference)
+    {
+        referenceTexts = nullptr;
+        referenceTextCount = 0;
         return;
+    }
     if (reference->flat)
     {
         beginFlatOnFlat(*reference);

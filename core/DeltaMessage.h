@@ -179,6 +179,9 @@ public:
     }
     // Whether the next slot's place has a compared entry, and that entry.
     bool nextIsCompared() const { return last < comparedEnd; }
+    // Whether the entries are as many as the compared ones (size() == count of compareWith), in
+    // one comparison.
+    bool fillsCompared() const { return last == comparedEnd; }
     const DeltaEntry& comparedWithNext() const { return *reinterpret_cast<const DeltaEntry*>(comparedAt()); }
     // The next slot's place as the address of its compared entry (beyond the compared ones, where it
     // would be): a place kept as this holds when the own storage moves and the compared entries do
@@ -382,6 +385,17 @@ public:
     bool isCorrupt() const { return corrupt; }
 
 private:
+    // The stream's typed writes record into its recorder, the innermost open message, directly.
+    friend class BitStream;
+    // The adds, into this message: the innermost open one.
+    void recordInt(int32_t value, int32_t bits, bool isSigned, bool reliable);
+    void recordFloat(float value, bool reliable);
+    void recordBool(bool value, bool reliable);
+    bool recordShortString(std::string_view text, bool reliable);
+    // The innermost open message of this root changed: the recorder of the stream that owns it
+    // follows (in BitStream.h).
+    void innermostChanged();
+
     // ---- flat recording
     // A writer's message keeps its whole tree in its own entries, depth-first: a nested or element
     // entry comes before the run of its message's entries and holds the run's length in `bits`.
@@ -585,7 +599,8 @@ private:
     // The message's own state emptied, its storage and children's objects kept.
     void clearRecording();
     // clearRecording for a message that has been flat since it was emptied: the tree form's
-    // fields (its children, lists, reader's flags, open chain) are as emptying left them.
+    // fields (its children, lists, reader's flags, open chain) are as emptying left them. The flat
+    // flag and the reference's texts stay for the caller, which begins a flat recording at once.
     void clearFlatRecording();
     DeltaMessage* takeChildObject();
     // Empties a child object for its opening: its state as clearRecording leaves it, its links.
@@ -777,6 +792,10 @@ private:
     // without its root. It stays set while the object may still be held: until its parent returns
     // it to the pool.
     bool handedOut = false;
+    // The stream whose message object this is (it routes typed writes into its tree), null for
+    // any other message: a message's own stream link may outlive its stream (a message kept as a
+    // reference), its owner never does.
+    BitStream* owner = nullptr;
 
     bool has(uint8_t bit) const { return (state & bit) != 0; }
     // Counts the flag of entry place as set (it was clear).
@@ -809,7 +828,8 @@ private:
 inline void DeltaMessage::restartForWriting(BitStream* newStream, DeltaMessage* newReference, int32_t sequence,
                                             int32_t acknowledged, bool compact)
 {
-    // An emptied message has no flags to invalidate and no children to rebind.
+    // An emptied message has no flags to invalidate and no children to rebind. Whether it is flat
+    // and the texts it compares with are set by the beginning below, not emptied first.
     if (flat) [[likely]]
         clearFlatRecording();
     else
@@ -851,14 +871,11 @@ inline void DeltaMessage::clearFlatRecording()
     fixedLayout = true;
     corrupt = false;
     state = FlagsCurrent;
-    flat = false;
     flatRootChildChanged = false;
     flatMisaligned = false;
     flatDepth = notFlatDepth;
     flatRootChanged = 0;
     flatSkippedRuns[0] = 0;
-    referenceTexts = nullptr;
-    referenceTextCount = 0;
 }
 
 // Whatever computed the flags before, they stand from now on.
@@ -921,9 +938,14 @@ template <typename Same>
 // so that what the caller fixes (width, sign, resend flag) is settled while compiling.
 [[gnu::always_inline]] inline void DeltaMessage::addInt(int32_t value, int32_t bits, bool isSigned, bool reliable)
 {
+    innermost()->recordInt(value, bits, isSigned, reliable);
+}
+
+[[gnu::always_inline]] inline void DeltaMessage::recordInt(int32_t value, int32_t bits, bool isSigned, bool reliable)
+{
     DeltaEntry::Scalar scalar{};
     scalar.i = value;
-    innermost()->record(DeltaEntryKind::Int, bits, isSigned, reliable, 0, 0, scalar, value == 0,
+    record(DeltaEntryKind::Int, bits, isSigned, reliable, 0, 0, scalar, value == 0,
                         [value](const DeltaEntry& theirs) { return theirs.scalar.i == value; });
 }
 
@@ -932,9 +954,14 @@ template <typename Same>
 // the caller fixes or did not change), which is one integer comparison.
 [[gnu::always_inline]] inline void DeltaMessage::addFloat(float value, bool reliable)
 {
+    innermost()->recordFloat(value, reliable);
+}
+
+[[gnu::always_inline]] inline void DeltaMessage::recordFloat(float value, bool reliable)
+{
     DeltaEntry::Scalar scalar{};
     scalar.f = value;
-    innermost()->record(DeltaEntryKind::Float, 32, false, reliable, 0, 0, scalar, value == 0.0f,
+    record(DeltaEntryKind::Float, 32, false, reliable, 0, 0, scalar, value == 0.0f,
                         [value](const DeltaEntry& theirs) {
                             uint32_t theirBits;
                             std::memcpy(&theirBits, &theirs.scalar.f, sizeof theirBits);
@@ -954,9 +981,14 @@ inline void DeltaMessage::addDouble(double value)
 
 [[gnu::always_inline]] inline void DeltaMessage::addBool(bool value, bool reliable)
 {
+    innermost()->recordBool(value, reliable);
+}
+
+[[gnu::always_inline]] inline void DeltaMessage::recordBool(bool value, bool reliable)
+{
     DeltaEntry::Scalar scalar{};
     scalar.b = value;
-    innermost()->record(DeltaEntryKind::Bool, 1, false, reliable, 0, 0, scalar, !value,
+    record(DeltaEntryKind::Bool, 1, false, reliable, 0, 0, scalar, !value,
                         [value](const DeltaEntry& theirs) { return theirs.scalar.b == value; });
 }
 
@@ -1149,32 +1181,36 @@ inline bool hasZeroByte(uint64_t word)
 
 [[gnu::always_inline]] inline bool DeltaMessage::addShortString(std::string_view text, bool reliable)
 {
+    return innermost()->recordShortString(text, reliable);
+}
+
+[[gnu::always_inline]] inline bool DeltaMessage::recordShortString(std::string_view text, bool reliable)
+{
     const std::size_t length = text.size();
     if (length < 4 || length > 16)
         return false;
     const delta_detail::ShortText words = delta_detail::loadShortText(text.data(), length);
     if (delta_detail::hasZeroByte(words.first) || delta_detail::hasZeroByte(words.last))
         return false;
-    DeltaMessage* m = innermost();
-    m->record(DeltaEntryKind::String, 0, false, reliable, static_cast<int32_t>(m->stringCount), 0, DeltaEntry::Scalar{},
-              false, [m, length, words](const DeltaEntry& theirs) {
-                  return m->referenceTextIs(theirs.valueIndex, [length, words](const std::string& their) {
-                      if (their.size() != length) [[unlikely]]
-                          return false;
-                      const delta_detail::ShortText theirWords = delta_detail::loadShortText(their.data(), length);
-                      return theirWords.first == words.first && theirWords.last == words.last;
-                  });
-              });
+    record(DeltaEntryKind::String, 0, false, reliable, static_cast<int32_t>(stringCount), 0, DeltaEntry::Scalar{},
+           false, [this, length, words](const DeltaEntry& theirs) {
+               return referenceTextIs(theirs.valueIndex, [length, words](const std::string& their) {
+                   if (their.size() != length) [[unlikely]]
+                       return false;
+                   const delta_detail::ShortText theirWords = delta_detail::loadShortText(their.data(), length);
+                   return theirWords.first == words.first && theirWords.last == words.last;
+               });
+           });
     // A kept slot of the text's length is not the empty one kept last: it is stored into with no test
     // of the room.
-    std::string* const slot = m->stringValues.data() + m->stringCount;
+    std::string* const slot = stringValues.data() + stringCount;
     if (slot->size() == length) [[likely]]
     {
         delta_detail::storeShortText(slot->data(), length, words);
-        ++m->stringCount;
+        ++stringCount;
     }
     else
-        m->storeString(text);
+        storeString(text);
     return true;
 }
 
@@ -1242,8 +1278,13 @@ inline DeltaMessage* DeltaMessage::openChildMessage(DeltaEntryKind kind, bool pr
     childrenUsed = childIndex + 1;
     ++unsettledChildren;
     active = message;
+    DeltaMessage* root = this;
     for (DeltaMessage* onChain = parent; onChain; onChain = onChain->parent)
+    {
         onChain->active = message;
+        root = onChain;
+    }
+    root->innermostChanged();
     return message;
 }
 
@@ -1367,8 +1408,13 @@ inline void DeltaMessage::treeFormEndChild()
         return;
     DeltaMessage* parentOfClosed = closed.parent;
     parentOfClosed->active = parentOfClosed;
+    DeltaMessage* root = parentOfClosed;
     for (DeltaMessage* onChain = parentOfClosed->parent; onChain; onChain = onChain->parent)
+    {
         onChain->active = parentOfClosed;
+        root = onChain;
+    }
+    root->innermostChanged();
     parentOfClosed->settleClosedChild(closed);
 }
 

@@ -677,3 +677,35 @@ TEST(DeltaEntryListTest, TheStampChangesWhenAnEntryHeldMayChange)
         for (std::size_t k = i + 1; k < stamps.size(); ++k)
             EXPECT_NE(stamps[i], stamps[k]) << i << " and " << k;
 }
+
+// A stream's typed writes go to the innermost open message of its message: one opened while the
+// message is recorded in the tree form, and still after the stream is moved, and its parent once
+// it closes.
+TEST_F(DeltaMessagePoolTest, WritesFollowTheInnermostOpenMessageThroughAMove)
+{
+    BitStream first;
+    first.setBitPacked(true);
+    first.beginMessageWrite(nullptr, true);
+    first.writeInt(8, 1);
+    first.getMessage()->beginChild(true, nullptr);
+    first.writeInt(8, 2);
+    // Asking for the children records the message again in the tree form, the child left open.
+    ASSERT_EQ(first.getMessage()->childCount(), 1);
+    first.writeInt(8, 3);
+    BitStream moved(std::move(first));
+    moved.writeInt(8, 4);
+    moved.getMessage()->endChild();
+    moved.writeInt(8, 5);
+    moved.setMessageMode(false);
+
+    DeltaMessage* root = moved.getMessage();
+    auto values = [](const DeltaMessage& message) {
+        std::vector<int32_t> held;
+        for (int32_t i = 0; i < message.entryCount(); ++i)
+            held.push_back(message.entry(i).kind == DeltaEntryKind::Int ? message.entry(i).scalar.i : -1);
+        return held;
+    };
+    EXPECT_EQ(values(*root), (std::vector<int32_t>{1, -1, 5}));
+    ASSERT_EQ(root->childCount(), 1);
+    EXPECT_EQ(values(*root->child(0)), (std::vector<int32_t>{2, 3, 4}));
+}
