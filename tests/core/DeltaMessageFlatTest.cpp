@@ -487,8 +487,9 @@ TEST(DeltaMessageFlatRelinkTest, TheSameReferenceSetAgainWithChildrenOpen)
 {
     MessagePool pool;
     g_messagePool = &pool;
-    auto write = [](DeltaMessage* reference, int32_t inner, bool setAgain) {
-        BitStream s;
+    // The record: an int, a nested child holding an int and an element with the inner int, an int
+    // after each closing.
+    auto record = [](BitStream& s, DeltaMessage* reference, int32_t inner, bool setAgain) {
         s.setBitPacked(true);
         s.beginMessageWrite(reference, true);
         DeltaMessage* m = s.getMessage();
@@ -505,6 +506,10 @@ TEST(DeltaMessageFlatRelinkTest, TheSameReferenceSetAgainWithChildrenOpen)
         s.writeInt(8, 4);
         s.setMessageMode(false);
         m->writeEntries();
+    };
+    auto write = [&record](DeltaMessage* reference, int32_t inner, bool setAgain) {
+        BitStream s;
+        record(s, reference, inner, setAgain);
         return std::vector<uint8_t>(s.data(), s.data() + s.size());
     };
     for (int32_t inner : {5, 6})
@@ -515,20 +520,7 @@ TEST(DeltaMessageFlatRelinkTest, TheSameReferenceSetAgainWithChildrenOpen)
         for (std::unique_ptr<DeltaMessage>* kept : {&reference, &sameReference})
         {
             first.reset();
-            first.setBitPacked(true);
-            first.beginMessageWrite(nullptr, true);
-            DeltaMessage* m = first.getMessage();
-            first.writeInt(8, 1);
-            m->beginChild(true, nullptr);
-            first.writeInt(8, 2);
-            m->beginElement(0);
-            first.writeInt(8, 5);
-            m->endChild();
-            first.writeInt(8, 3);
-            m->endChild();
-            first.writeInt(8, 4);
-            first.setMessageMode(false);
-            m->writeEntries();
+            record(first, nullptr, 5, false);
             *kept = first.takeMessage();
         }
         EXPECT_EQ(write(reference.get(), inner, true), write(sameReference.get(), inner, false)) << inner;
