@@ -8,7 +8,8 @@
 # and the CPU time of its processes (the ThreadSanitizer build's all in its own step), and the load average at the
 # start and the end: on a shared machine the CPU time over the cores used is what the run would
 # take alone. The clone is removed afterwards unless TE_KEEP_CLONE is set; its build folders hold
-# .ninja_log (each compile's time) and ctest's timings (Testing/Temporary/CTestCostData.txt).
+# .ninja_log (each compile's time) and ctest's timings (Testing/Temporary/CTestCostData.txt). A failed
+# run keeps its output and ctest's logs in a folder of their own under $TMPDIR, named at the end.
 # Runs the tests, which open sockets: run it in a network namespace of its own where other
 # programs use the game's ports (`unshare -n`, with the loopback device up).
 # The clone goes under $TMPDIR (/tmp when unset).
@@ -55,6 +56,17 @@ load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 status=0
 (cd "$clone" && CCACHE_DISABLE=1 ./.ci/run) >"$log" 2>&1 || status=$?
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
+# A failed run's logs outlive the clone: its whole output and ctest's logs of every test's output.
+kept=""
+if [[ $status -ne 0 ]]; then
+  kept=$(mktemp -d "${TMPDIR:-/tmp}/te-ci-cost-failed.XXXXXX")
+  cp "$log" "$kept/"
+  for folder in "$clone"/build-*; do
+    [[ -f "$folder/Testing/Temporary/LastTest.log" ]] || continue
+    mkdir -p "$kept/$(basename "$folder")"
+    cp "$folder"/Testing/Temporary/LastTest*.log "$kept/$(basename "$folder")/"
+  done
+fi
 
 # The stamps: a label and a time, then `times`' two lines (the script's own CPU, its children's).
 awk -v cores="$(nproc)" '
@@ -74,5 +86,8 @@ awk -v cores="$(nproc)" '
       used / 60, cores, used / 60 / cores
   }' "$log"
 echo "load average before: $load_before, after: $load_after; exit status $status"
-[[ $status -eq 0 ]] || tail -n 30 "$log"
+if [[ $status -ne 0 ]]; then
+  tail -n 30 "$log"
+  echo "the run's output and ctest's logs are kept in $kept"
+fi
 exit $status
