@@ -182,7 +182,9 @@ public:
     // Whether the entries are as many as the compared ones (size() == count of compareWith), in
     // one comparison.
     bool fillsCompared() const { return last == comparedEnd; }
-    const DeltaEntry& comparedWithNext() const { return *reinterpret_cast<const DeltaEntry*>(comparedAt()); }
+    const DeltaEntry& comparedWithNext() const { return *comparedWithNextAt(); }
+    // Where that entry would be: not to be read unless nextIsCompared.
+    const DeltaEntry* comparedWithNextAt() const { return reinterpret_cast<const DeltaEntry*>(comparedAt()); }
     // The next slot's place as the address of its compared entry (beyond the compared ones, where it
     // would be): a place kept as this holds when the own storage moves and the compared entries do
     // not, and it is where the entry compared with is already.
@@ -899,9 +901,13 @@ template <typename Same>
 [[gnu::always_inline]] inline void DeltaMessage::record(DeltaEntryKind kind, int32_t bits, bool isSigned, bool reliable, int32_t valueIndex,
                                  int32_t count, DeltaEntry::Scalar value, bool isDefault, Same sameAs)
 {
+    // The compared entry's place is worked out before the test that there is one, so that the
+    // offset is loaded with the list's other fields: where a value's rarer paths join the next
+    // value's, all three are loaded again together or kept.
+    const DeltaEntry* const compared = entries.comparedWithNextAt();
     if (entries.nextIsCompared()) [[likely]]
     {
-        const DeltaEntry& theirs = entries.comparedWithNext();
+        const DeltaEntry& theirs = *compared;
         // Another kind at this place means the layouts part here: the value is sent.
         if (theirs.kind != kind || !sameAs(theirs)) [[unlikely]]
         {
