@@ -973,7 +973,9 @@ template <typename Same>
                             std::memcpy(&theirBits, &theirs.scalar.f, sizeof theirBits);
                             if (theirBits == std::bit_cast<uint32_t>(value)) [[likely]]
                                 return value == value; // the same number unless a NaN
-                            return theirs.scalar.f == value;
+                            // Read again, not taken from the bits compared above: the common
+                            // comparison then tests the bits in memory in one instruction.
+                            return *static_cast<const volatile float*>(&theirs.scalar.f) == value;
                         });
 }
 
