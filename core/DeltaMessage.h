@@ -596,6 +596,9 @@ private:
     template <typename Same>
     void record(DeltaEntryKind kind, int32_t bits, bool isSigned, bool reliable, int32_t valueIndex, int32_t count,
                 DeltaEntry::Scalar value, bool isDefault, Same sameAs);
+    // An unchanged value's entry just stored (the next slot) marked to be sent again, out of line:
+    // the peer mostly acknowledged its change.
+    [[gnu::noinline]] void noteResent(DeltaEntry& mine);
     // Appends an entry whose value is sent (its flag set), out of line: a value mostly is not.
     [[gnu::noinline]] void appendSent(const DeltaEntry& entry);
     // The message's own state emptied, its storage and children's objects kept.
@@ -922,10 +925,7 @@ template <typename Same>
         DeltaEntry& mine = entries.next();
         mine = makeEntry(kind, isSigned, reliable, false, bits, valueIndex, count, changedIn, value);
         if (reliable && changedIn > acknowledgedSequence) [[unlikely]]
-        {
-            mine.changed = true;
-            noteChanged(entries.size());
-        }
+            noteResent(mine);
         entries.commitInRoom(); // a place the reference has: there is room beyond it
     }
     else if (reference)
