@@ -995,6 +995,12 @@ void DeltaMessage::writeEntry(int32_t index)
 
 // ---- emptying ----
 
+void DeltaMessage::noteResent(DeltaEntry& mine)
+{
+    mine.changed = true;
+    noteChanged(entries.size());
+}
+
 void DeltaMessage::appendSent(const DeltaEntry& entry)
 {
     const std::size_t place = entries.size();

@@ -182,7 +182,9 @@ public:
     // Whether the entries are as many as the compared ones (size() == count of compareWith), in
     // one comparison.
     bool fillsCompared() const { return last == comparedEnd; }
-    const DeltaEntry& comparedWithNext() const { return *reinterpret_cast<const DeltaEntry*>(comparedAt()); }
+    const DeltaEntry& comparedWithNext() const { return *comparedWithNextAt(); }
+    // Where that entry would be: not to be read unless nextIsCompared.
+    const DeltaEntry* comparedWithNextAt() const { return reinterpret_cast<const DeltaEntry*>(comparedAt()); }
     // The next slot's place as the address of its compared entry (beyond the compared ones, where it
     // would be): a place kept as this holds when the own storage moves and the compared entries do
     // not, and it is where the entry compared with is already.
@@ -594,6 +596,9 @@ private:
     template <typename Same>
     void record(DeltaEntryKind kind, int32_t bits, bool isSigned, bool reliable, int32_t valueIndex, int32_t count,
                 DeltaEntry::Scalar value, bool isDefault, Same sameAs);
+    // An unchanged value's entry just stored (the next slot) marked to be sent again, out of line:
+    // the peer mostly acknowledged its change.
+    [[gnu::noinline]] void noteResent(DeltaEntry& mine);
     // Appends an entry whose value is sent (its flag set), out of line: a value mostly is not.
     [[gnu::noinline]] void appendSent(const DeltaEntry& entry);
     // The message's own state emptied, its storage and children's objects kept.
@@ -899,9 +904,13 @@ template <typename Same>
 [[gnu::always_inline]] inline void DeltaMessage::record(DeltaEntryKind kind, int32_t bits, bool isSigned, bool reliable, int32_t valueIndex,
                                  int32_t count, DeltaEntry::Scalar value, bool isDefault, Same sameAs)
 {
+    // The compared entry's place is worked out before the test that there is one, so that the
+    // offset is loaded with the list's other fields: where a value's rarer paths join the next
+    // value's, all three are loaded again together or kept.
+    const DeltaEntry* const compared = entries.comparedWithNextAt();
     if (entries.nextIsCompared()) [[likely]]
     {
-        const DeltaEntry& theirs = entries.comparedWithNext();
+        const DeltaEntry& theirs = *compared;
         // Another kind at this place means the layouts part here: the value is sent.
         if (theirs.kind != kind || !sameAs(theirs)) [[unlikely]]
         {
@@ -916,10 +925,7 @@ template <typename Same>
         DeltaEntry& mine = entries.next();
         mine = makeEntry(kind, isSigned, reliable, false, bits, valueIndex, count, changedIn, value);
         if (reliable && changedIn > acknowledgedSequence) [[unlikely]]
-        {
-            mine.changed = true;
-            noteChanged(entries.size());
-        }
+            noteResent(mine);
         entries.commitInRoom(); // a place the reference has: there is room beyond it
     }
     else if (reference)
@@ -967,7 +973,9 @@ template <typename Same>
                             std::memcpy(&theirBits, &theirs.scalar.f, sizeof theirBits);
                             if (theirBits == std::bit_cast<uint32_t>(value)) [[likely]]
                                 return value == value; // the same number unless a NaN
-                            return theirs.scalar.f == value;
+                            // Read again, not taken from the bits compared above: the common
+                            // comparison then tests the bits in memory in one instruction.
+                            return *static_cast<const volatile float*>(&theirs.scalar.f) == value;
                         });
 }
 
