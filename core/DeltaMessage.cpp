@@ -1014,6 +1014,7 @@ void DeltaMessage::clearRecording()
         intValues.clear();
     }
     clearFlatRecording();
+    entries.restamp();
     flat = false;
     referenceTexts = nullptr;
     referenceTextCount = 0;

@@ -136,6 +136,9 @@ public:
         last = store.get();
         stamp = delta_detail::newStamp();
     }
+    // clear for a list whose stamp nothing has read since its last new one: what it held cannot be
+    // vouched for by a stamp held elsewhere, so the stamp stays.
+    void clearUnread() { last = store.get(); }
     // The slot the next entry goes into; commit counts it in.
     DeltaEntry& next() { return *last; }
     void commit()
@@ -862,9 +865,12 @@ inline void DeltaMessage::restartForWriting(BitStream* newStream, DeltaMessage* 
 inline void DeltaMessage::clearFlatRecording()
 {
     // The one store here that depends on a load comes first, so that the others, side by side,
-    // can go as a few wide stores.
+    // can go as a few wide stores. The entries keep their stamp: only a message in the tree form is
+    // laid out (a flat reference is compared as it stands, and taken into the tree form wherever that
+    // is asked for), and a message goes from the tree form to a flat recording and back with new
+    // stamps (clearRecording, unflatten), so that no layout holds the stamp of a flat recording.
     flatFallbacks.clear();
-    entries.clear();
+    entries.clearUnread();
     stringCount = 0;
     changedCount = 0;
     changedBits = 0;
