@@ -1016,6 +1016,7 @@ void DeltaMessage::clearRecording()
     clearFlatRecording();
     entries.restamp();
     flat = false;
+    flatDepth = notFlatDepth;
     referenceTexts = nullptr;
     referenceTextCount = 0;
     reference = nullptr;
