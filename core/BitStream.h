@@ -920,12 +920,15 @@ namespace delta_detail
 {
 [[gnu::always_inline]] inline bool packScalar(const DeltaEntry& entry, BitStream::PackedValue& value)
 {
-    switch (entry.kind)
+    // Ints first, the commonest kind.
+    if (entry.kind == DeltaEntryKind::Int) [[likely]]
     {
-    case DeltaEntryKind::Int:
         value = entry.isSigned ? BitStream::packedInt(entry.bits, entry.scalar.i)
                                : BitStream::packedUInt(entry.bits, static_cast<uint32_t>(entry.scalar.i));
         return true;
+    }
+    switch (entry.kind)
+    {
     case DeltaEntryKind::Float:
         value = BitStream::packedFloat(entry.scalar.f);
         return true;
@@ -1025,20 +1028,24 @@ inline void DeltaMessage::writeEntries()
     {
         // The common cases inline: against a reference of its layout (every child was checked
         // against it: flatAligned, no child open), on a bit-packed stream that reaches the bytes
-        // and has the room for a run.
-        if (reference && compactMask && (flatDepth | static_cast<int32_t>(flatMisaligned)) == 0 &&
-            entries.size() == referenceCount && stream && stream->bitRunFits())
+        // and has the room for a run. A flat recording's flags are current from its start (what
+        // would leave them stale gives it the tree form first) and never provisional (only a
+        // child's are), so that computing them is one store.
+        if (reference && compactMask && flatDepth == 0 && entries.size() == referenceCount && stream &&
+            stream->bitRunFits())
         {
+            // No value was sent: none met one of the reference's child entries (flatMisaligned).
             if (changedCount == 0)
             {
-                state = static_cast<uint8_t>((state & ~Provisional) | FlagsComputed);
+                state = FlagsCurrent | FlagsComputed;
                 stream->writeZeroBitsInRoom(1);
                 return;
             }
             const std::size_t own = entries.size() - static_cast<std::size_t>(flatSkippedRuns[0]);
-            if (own <= 2 * delta_detail::tabledWidth && !flatRootChildChanged && flatRootChanged <= flatPlacesKept)
+            if (!flatMisaligned && !flatRootChildChanged && own <= 2 * delta_detail::tabledWidth &&
+                flatRootChanged <= flatPlacesKept)
             {
-                state = static_cast<uint8_t>((state & ~Provisional) | FlagsComputed);
+                state = FlagsCurrent | FlagsComputed;
                 if (flatRootChanged != 1 || !writeFlatOne(static_cast<int32_t>(own)))
                     writeFlatSmall();
                 return;
