@@ -40,9 +40,11 @@ public:
         if (packed != bitPacked)
             bitCount += static_cast<int32_t>(used * 8) * (packed ? 1 : -1);
         bitPacked = packed;
+        // The fast paths before the rare clearing: right after a reset's, with no call between, they
+        // leave the reset's unread, and the compiler stores one set.
+        updateFastPaths();
         if (packed && staleEnd > used)
             clearStaleBytes();
-        updateFastPaths();
     }
     int32_t getCursor() const { return static_cast<int32_t>(position >> 3); }
     int32_t getBitOffset() const { return static_cast<int32_t>(position & 7); }
@@ -337,10 +339,16 @@ inline void BitStream::reset()
     // bit-packed.
     if (!bitPacked)
         staleEnd = std::max(staleEnd, used);
-    else if (used > eightBytesOfRoom) [[unlikely]]
-        clearUsedBytes();
-    else if (used > 0)
-        storeWord(buffer.data(), 0);
+    else
+    {
+        if (used > eightBytesOfRoom) [[unlikely]]
+            clearUsedBytes();
+        else if (used > 0)
+            storeWord(buffer.data(), 0);
+        // The bytes after the content were zero already: every byte is now, and turning bit-packed
+        // again has nothing to clear.
+        staleEnd = 0;
+    }
     used = 0;
     position = 0;
     bitCount = 0;
@@ -920,12 +928,15 @@ namespace delta_detail
 {
 [[gnu::always_inline]] inline bool packScalar(const DeltaEntry& entry, BitStream::PackedValue& value)
 {
-    switch (entry.kind)
+    // Ints first, the commonest kind.
+    if (entry.kind == DeltaEntryKind::Int) [[likely]]
     {
-    case DeltaEntryKind::Int:
         value = entry.isSigned ? BitStream::packedInt(entry.bits, entry.scalar.i)
                                : BitStream::packedUInt(entry.bits, static_cast<uint32_t>(entry.scalar.i));
         return true;
+    }
+    switch (entry.kind)
+    {
     case DeltaEntryKind::Float:
         value = BitStream::packedFloat(entry.scalar.f);
         return true;
@@ -1025,20 +1036,24 @@ inline void DeltaMessage::writeEntries()
     {
         // The common cases inline: against a reference of its layout (every child was checked
         // against it: flatAligned, no child open), on a bit-packed stream that reaches the bytes
-        // and has the room for a run.
-        if (reference && compactMask && (flatDepth | static_cast<int32_t>(flatMisaligned)) == 0 &&
-            entries.size() == referenceCount && stream && stream->bitRunFits())
+        // and has the room for a run. A flat recording's flags are current from its start (what
+        // would leave them stale gives it the tree form first) and never provisional (only a
+        // child's are), so that computing them is one store.
+        if (reference && compactMask && flatDepth == 0 && entries.size() == referenceCount && stream &&
+            stream->bitRunFits())
         {
+            // No value was sent: none met one of the reference's child entries (flatMisaligned).
             if (changedCount == 0)
             {
-                state = static_cast<uint8_t>((state & ~Provisional) | FlagsComputed);
+                state = FlagsCurrent | FlagsComputed;
                 stream->writeZeroBitsInRoom(1);
                 return;
             }
             const std::size_t own = entries.size() - static_cast<std::size_t>(flatSkippedRuns[0]);
-            if (own <= 2 * delta_detail::tabledWidth && !flatRootChildChanged && flatRootChanged <= flatPlacesKept)
+            if (!flatMisaligned && !flatRootChildChanged && own <= 2 * delta_detail::tabledWidth &&
+                flatRootChanged <= flatPlacesKept)
             {
-                state = static_cast<uint8_t>((state & ~Provisional) | FlagsComputed);
+                state = FlagsCurrent | FlagsComputed;
                 if (flatRootChanged != 1 || !writeFlatOne(static_cast<int32_t>(own)))
                     writeFlatSmall();
                 return;
@@ -1087,18 +1102,22 @@ inline void BitStream::beginMessageWrite(DeltaMessage* reference, bool compact)
 {
     if (!bitPacked)
         return;
+    // updateFastPaths for a bit-packed stream with a message, which is its own innermost once set up
+    // for writing (as emptying it tells the stream, too), and routes unless one of the stream's own
+    // reads or writes suspended it. Stored before any call, so that the compiler stores them in place
+    // of what turning bit-packed stored, and before the message's set-up, whose stores it cannot tell
+    // apart from the stream's flags.
+    const bool routes = __builtin_expect(!messageSuspended, true);
+    messageMode = true;
+    routing = routes;
+    wordLimit = 0;
+    bitLimit = routes ? 0 : writableRoom;
     // The stream's message, or the object kept from before its reset (the common case), or a new
     // one: set up at once.
     if (!messageObject) [[unlikely]]
         makeMessage();
     DeltaMessage* const kept = messageObject.get();
     message = kept;
+    recorder = routes ? kept : nullptr;
     kept->restartForWriting(this, reference, messageSequence, acknowledgedSequence, compact);
-    messageMode = true;
-    // updateFastPaths for a bit-packed stream with a message, which is its own innermost once set up
-    // for writing.
-    routing = !messageSuspended;
-    recorder = routing ? kept : nullptr;
-    wordLimit = 0;
-    bitLimit = routing ? 0 : writableRoom;
 }

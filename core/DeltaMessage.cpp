@@ -1020,7 +1020,9 @@ void DeltaMessage::clearRecording()
         intValues.clear();
     }
     clearFlatRecording();
+    entries.restamp();
     flat = false;
+    flatDepth = notFlatDepth;
     referenceTexts = nullptr;
     referenceTextCount = 0;
     reference = nullptr;

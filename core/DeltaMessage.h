@@ -136,6 +136,9 @@ public:
         last = store.get();
         stamp = delta_detail::newStamp();
     }
+    // clear for a list whose stamp nothing has read since its last new one: what it held cannot be
+    // vouched for by a stamp held elsewhere, so the stamp stays.
+    void clearUnread() { last = store.get(); }
     // The slot the next entry goes into; commit counts it in.
     DeltaEntry& next() { return *last; }
     void commit()
@@ -442,11 +445,10 @@ private:
     // length, and its texts in one list, as a flat recording of it would hold them. It is laid out
     // once per recording, into storage the message keeps.
     void beginFlat();
-    // beginFlat for a flat reference: its entries and texts are compared as they stand.
+    // beginFlat for a flat reference: its entries and texts are compared as they stand. The message is
+    // flat already, with no child open.
     void beginFlatOnFlat(const DeltaMessage& flatReference)
     {
-        flat = true;
-        flatDepth = 0;
         referenceTexts = flatReference.stringValues.data();
         referenceTextCount = flatReference.stringCount;
     }
@@ -490,11 +492,9 @@ private:
         bool sealed = false; // see above
     };
     static std::size_t treeEntryCount(const DeltaMessage& message);
-    // beginFlat for a reference in the tree form whose layout holds.
+    // beginFlat for a reference in the tree form whose layout holds (flat already, as above).
     void beginFlatOnLayout(const FlatLayout& layout)
     {
-        flat = true;
-        flatDepth = 0;
         linkEntries(layout.entries.data(), layout.entries.size());
         referenceTexts = layout.texts.data();
         referenceTextCount = layout.textCount;
@@ -604,8 +604,9 @@ private:
     // The message's own state emptied, its storage and children's objects kept.
     void clearRecording();
     // clearRecording for a message that has been flat since it was emptied: the tree form's
-    // fields (its children, lists, reader's flags, open chain) are as emptying left them. The flat
-    // flag and the reference's texts stay for the caller, which begins a flat recording at once.
+    // fields (its children, lists, reader's flags, open chain) are as emptying left them. It stays
+    // flat with no child open; the reference's texts stay for the caller, which begins a flat
+    // recording at once.
     void clearFlatRecording();
     DeltaMessage* takeChildObject();
     // Empties a child object for its opening: its state as clearRecording leaves it, its links.
@@ -833,29 +834,37 @@ private:
 inline void DeltaMessage::restartForWriting(BitStream* newStream, DeltaMessage* newReference, int32_t sequence,
                                             int32_t acknowledged, bool compact)
 {
-    // An emptied message has no flags to invalidate and no children to rebind. Whether it is flat
-    // and the texts it compares with are set by the beginning below, not emptied first.
+    // An emptied message has no flags to invalidate and no children to rebind. A flat one stays
+    // flat, and the texts it compares with are set by the beginning below, not emptied first.
     if (flat) [[likely]]
         clearFlatRecording();
     else
+    {
         clearRecording();
+        flat = true;
+        flatDepth = 0;
+    }
     storeKind = 0;
     storeId = 0;
-    stream = newStream;
-    reference = newReference;
     messageSequence = sequence;
     acknowledgedSequence = acknowledged;
     compactMask = compact;
     // Compared with the reference's entries, or the layout's of a reference in the tree form: a
     // sealed layout of the same reference holds when its root does, settled here. Only the entries
-    // compared with are linked (a tree-form reference's own are not).
+    // compared with are linked (a tree-form reference's own are not). The stream and the reference
+    // are stored after the beginning on a flat reference, and before the others, which read them.
     if (newReference && newReference->flat) [[likely]]
     {
         linkEntries(newReference->entries.data(), newReference->entries.size());
         beginFlatOnFlat(*newReference);
+        stream = newStream;
+        reference = newReference;
+        return;
     }
-    else if (newReference && referenceLayout && referenceLayout->root == newReference && referenceLayout->sealed &&
-             referenceLayout->messages.front().holds())
+    stream = newStream;
+    reference = newReference;
+    if (newReference && referenceLayout && referenceLayout->root == newReference && referenceLayout->sealed &&
+        referenceLayout->messages.front().holds())
         beginFlatOnLayout(*referenceLayout);
     else
     {
@@ -867,9 +876,12 @@ inline void DeltaMessage::restartForWriting(BitStream* newStream, DeltaMessage* 
 inline void DeltaMessage::clearFlatRecording()
 {
     // The one store here that depends on a load comes first, so that the others, side by side,
-    // can go as a few wide stores.
+    // can go as a few wide stores. The entries keep their stamp: only a message in the tree form is
+    // laid out (a flat reference is compared as it stands, and taken into the tree form wherever that
+    // is asked for), and a message goes from the tree form to a flat recording and back with new
+    // stamps (clearRecording, unflatten), so that no layout holds the stamp of a flat recording.
     flatFallbacks.clear();
-    entries.clear();
+    entries.clearUnread();
     stringCount = 0;
     changedCount = 0;
     changedBits = 0;
@@ -878,7 +890,7 @@ inline void DeltaMessage::clearFlatRecording()
     state = FlagsCurrent;
     flatRootChildChanged = false;
     flatMisaligned = false;
-    flatDepth = notFlatDepth;
+    flatDepth = 0;
     flatRootChanged = 0;
     flatSkippedRuns[0] = 0;
 }

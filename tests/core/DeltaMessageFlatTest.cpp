@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -241,7 +242,9 @@ TEST_P(DeltaMessageFlatTest, AReusedStreamsMessageRecordsAsANewOne)
 
 // A writer keeps the flat layout of a reference in the tree form for its next datagram. A reference
 // recorded again in place (the same object, other contents) is laid out again: the writer writes
-// and holds what a new stream does against it.
+// and holds what a new stream does against it. So is one recorded again flat in place, once or
+// twice (compared as it stands meanwhile), and then taken into the tree form with other contents
+// than it was laid out with.
 TEST_P(DeltaMessageFlatTest, AReferenceRecordedAgainInPlaceIsLaidOutAgain)
 {
     const ShapeCase& c = GetParam();
@@ -249,9 +252,13 @@ TEST_P(DeltaMessageFlatTest, AReferenceRecordedAgainInPlaceIsLaidOutAgain)
     BitStream referenceStream;
     BitStream writer;
     const DeltaMessage* firstReference = nullptr;
-    for (const DeltaMessageFlatShape* shape : {&c.before, &c.after, &c.before, &c.before})
+    // Each recording of the reference: its shape, and whether it is recorded in the tree form.
+    const std::vector<std::pair<const DeltaMessageFlatShape*, bool>> recordings = {
+        {&c.before, true}, {&c.after, true},  {&c.before, true}, {&c.before, true},
+        {&c.after, false}, {&c.before, false}, {&c.after, true}};
+    for (const auto& [shape, treeForm] : recordings)
     {
-        writeOn(referenceStream, nullptr, *shape, 5, 3, fallback.message.get(), true);
+        writeOn(referenceStream, nullptr, *shape, 5, 3, fallback.message.get(), treeForm);
         DeltaMessage* reference = referenceStream.getMessage();
         if (!firstReference)
             firstReference = reference;
