@@ -1001,6 +1001,31 @@ void DeltaMessage::noteResent(DeltaEntry& mine)
     noteChanged(entries.size());
 }
 
+inline void DeltaMessage::commitKeepingFlatEnds()
+{
+    if (entries.commitMoves()) [[unlikely]]
+        commitMovingFlatEnds();
+    else
+        entries.commitInRoom();
+}
+
+void DeltaMessage::commitMovingFlatEnds()
+{
+    const std::uintptr_t oldStore = reinterpret_cast<std::uintptr_t>(entries.data());
+    entries.commit();
+    moveFlatEnds(oldStore);
+}
+
+void DeltaMessage::moveFlatEnds(std::uintptr_t oldStore)
+{
+    if (!flat)
+        return;
+    const std::uintptr_t newStore = reinterpret_cast<std::uintptr_t>(entries.data());
+    for (int32_t depth = 1; depth <= flatDepth; ++depth)
+        if (flatSettledEnds[depth] != unsettledEnd)
+            flatSettledEnds[depth] = flatSettledEnds[depth] - oldStore + newStore;
+}
+
 void DeltaMessage::appendSent(const DeltaEntry& entry)
 {
     const std::size_t place = entries.size();
@@ -1009,7 +1034,7 @@ void DeltaMessage::appendSent(const DeltaEntry& entry)
         flatMisaligned = true;
     entries.next() = entry;
     noteChanged(place);
-    entries.commit();
+    commitKeepingFlatEnds();
 }
 
 void DeltaMessage::clearRecording()
@@ -1176,7 +1201,7 @@ void DeltaMessage::flatOpenUnsettled(DeltaEntryKind kind, bool present, int32_t 
     const int32_t depth = flatDepth;
     const std::size_t place = entries.size();
     const std::uintptr_t at = entries.comparedAt();
-    std::uintptr_t settledEnd = unsettledEnd;
+    bool settled = false;
     int32_t settledRun = 0;
     int32_t settledIn = -1;
     if (entries.nextIsCompared())
@@ -1192,9 +1217,9 @@ void DeltaMessage::flatOpenUnsettled(DeltaEntryKind kind, bool present, int32_t 
         }
         if ((element || present) && theirs.changedInSequence <= acknowledgedSequence)
         {
+            settled = true;
             settledRun = theirs.bits;
             settledIn = theirs.changedInSequence;
-            settledEnd = at + sizeof(DeltaEntry) * (1 + deltaMessageAt(settledRun));
         }
     }
     else if (reference || depth >= flatDepthLimit || !(element || !fallbackReference))
@@ -1206,7 +1231,10 @@ void DeltaMessage::flatOpenUnsettled(DeltaEntryKind kind, bool present, int32_t 
     }
     entries.next() = makeEntry(kind, false, true, false, settledRun, 0, element ? number : 0, settledIn,
                                DeltaEntry::Scalar{}, !element && present);
-    entries.commit();
+    commitKeepingFlatEnds();
+    // The own slot after the run, once the entry is in (the storage may have moved).
+    const std::uintptr_t settledEnd =
+        settled ? entries.nextAt() + sizeof(DeltaEntry) * deltaMessageAt(settledRun) : unsettledEnd;
     pushFlatFrame(static_cast<uint32_t>(depth), at, settledEnd, settledRun);
     flatChangedAtOpen[depth] = changedCount;
     if (fallbackReference)
@@ -1291,19 +1319,14 @@ void DeltaMessage::noteChangeInChildren()
 void DeltaMessage::relinkWithChildrenOpen(const DeltaMessage* message)
 {
     std::size_t places[flatDepthLimit + 1];
-    std::size_t ends[flatDepthLimit + 1];
     for (int32_t depth = 1; depth <= flatDepth; ++depth)
-    {
         places[depth] = entries.placeAt(flatOpenPlaces[depth]);
-        ends[depth] = entries.placeAt(flatSettledEnds[depth]);
-    }
+    // Making room for the entries linked may move the own storage, and the settled ends with it.
+    const std::uintptr_t oldStore = reinterpret_cast<std::uintptr_t>(entries.data());
     linkEntries(message);
+    moveFlatEnds(oldStore);
     for (int32_t depth = 1; depth <= flatDepth; ++depth)
-    {
         flatOpenPlaces[depth] = entries.comparedAtPlace(places[depth]);
-        if (flatSettledEnds[depth] != unsettledEnd)
-            flatSettledEnds[depth] = entries.comparedAtPlace(ends[depth]);
-    }
 }
 
 void DeltaMessage::flatOpenApart(DeltaEntryKind kind, bool present, int32_t number, DeltaMessage* fallbackReference)

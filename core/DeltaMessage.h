@@ -149,6 +149,8 @@ public:
     // commit where the caller knows there is room for one more after it (fewer than reserveBeyond's
     // count of entries are held).
     void commitInRoom() { ++last; }
+    // Whether the next commit takes the last free slot: the storage then grows, and moves.
+    bool commitMoves() const { return last + 1 == limit; }
     // Room for count entries and one more, so that the entries up to count go in by commitInRoom.
     void reserveBeyond(std::size_t count)
     {
@@ -201,6 +203,10 @@ public:
     {
         return reinterpret_cast<std::uintptr_t>(store.get()) + comparedOffset + place * sizeof(DeltaEntry);
     }
+    // The next slot's place as its own address: a place kept as this is compared with the next
+    // slot's without the offset to the compared entries, and holds for as long as the own storage
+    // does not move (commitMoves).
+    std::uintptr_t nextAt() const { return reinterpret_cast<std::uintptr_t>(last); }
 
 private:
     // Out of line: the storage grows rarely, and the linking that makes room inlines the test alone.
@@ -544,9 +550,15 @@ private:
     // linkEntries for a flat recording with children open (the same reference set again): their
     // places, kept as comparedAt names them, name the same places among the entries linked.
     [[gnu::noinline]] void relinkWithChildrenOpen(const DeltaMessage* message);
-    // A child opened at depth, its entry at `at` (comparedAt). A settled child's run (settledRun)
-    // counts in the skipped runs from its opening on.
+    // A child opened at depth, its entry at `at` (comparedAt), the own slot after its run at
+    // settledEnd (nextAt) when settled. A settled child's run (settledRun) counts in the skipped runs
+    // from its opening on.
     void pushFlatFrame(uint32_t depth, std::uintptr_t at, std::uintptr_t settledEnd, int32_t settledRun);
+    // Commits the next entry where that may move the own storage: the open children's settled ends
+    // (own addresses) move with it.
+    void commitKeepingFlatEnds();
+    [[gnu::noinline]] void commitMovingFlatEnds();
+    void moveFlatEnds(std::uintptr_t oldStore);
     // Where the layouts part: the tree form from here on.
     [[gnu::noinline]] void flatOpenApart(DeltaEntryKind kind, bool present, int32_t number,
                                          DeltaMessage* fallbackReference);
@@ -776,9 +788,10 @@ private:
     int32_t flatSkippedRuns[flatDepthLimit]{};
     int32_t flatChangedPlaces[flatPlacesKept]{}; // where the first of those are
     // The open children, by their depth plus one (slot 0 stands for none open): the place of their
-    // entry and, when it was recorded settled, the place after its run (else unsettledEnd, as slot 0
-    // keeps it), as comparedAt names them. Closing one compares the next slot's with its end in one
-    // step. The ends have notFlatDepth's slot as well, which keeps unsettledEnd.
+    // entry, as comparedAt names it, and, when it was recorded settled, the own slot after its run, as
+    // nextAt names it (else unsettledEnd, as slot 0 keeps it). Closing one compares the next slot
+    // with its end in one step, without the offset to the compared entries. The ends have
+    // notFlatDepth's slot as well, which keeps unsettledEnd.
     std::uintptr_t flatOpenPlaces[flatDepthLimit + 1]{};
     static_assert(notFlatDepth == 9, "the ends' slots are listed one by one");
     std::uintptr_t flatSettledEnds[notFlatDepth + 1]{unsettledEnd, 0, 0, 0, 0, 0, 0, 0, 0, unsettledEnd};
@@ -1363,11 +1376,12 @@ inline void DeltaMessage::flatOpen(DeltaEntryKind kind, bool present, int32_t nu
             __builtin_expect(theirs.changedInSequence <= acknowledgedSequence, 1))
         {
             // The run is read before the entry is written, which the compiler cannot tell apart
-            // from the reference's. The frame's places are comparedAt's, the reference's entry here
-            // and the place after its run there.
+            // from the reference's. The frame's places are the reference's entry here (comparedAt)
+            // and the own slot after the run (nextAt).
             const int32_t run = theirs.bits;
             const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(&theirs);
-            const std::uintptr_t settledEnd = at + sizeof(DeltaEntry) + sizeof(DeltaEntry) * static_cast<uint32_t>(run);
+            const std::uintptr_t settledEnd =
+                entries.nextAt() + sizeof(DeltaEntry) + sizeof(DeltaEntry) * static_cast<uint32_t>(run);
             // The flags as they are recorded, then the run, element number and sequence of change
             // as they stand there (the middle of the entry, between its flags and its value, in one
             // copy), then no value: three stores, none of them overwritten.
@@ -1390,7 +1404,7 @@ inline void DeltaMessage::flatOpen(DeltaEntryKind kind, bool present, int32_t nu
 inline void DeltaMessage::flatClose()
 {
     const uint32_t depth = static_cast<uint32_t>(flatDepth);
-    if (flatSettledEnds[depth] == entries.comparedAt()) [[likely]]
+    if (flatSettledEnds[depth] == entries.nextAt()) [[likely]]
     {
         // The reference's child, as its opening recorded it (and marked changed if anything in it
         // changed since): what follows finds the same.

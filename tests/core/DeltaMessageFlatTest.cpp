@@ -319,6 +319,13 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{"a value where a child was, of the same length", {value(1), nested({value(2)}), value(3)},
                   {value(1), value(5), value(2), value(3)}},
         ShapeCase{"longer child", {nested({value(1)}), value(2)}, {nested({value(1), value(5)}), value(2)}},
+        // The entries outgrow their storage inside a child opened settled, twice: the storage moves
+        // while the child is open.
+        ShapeCase{"a child that outgrows the entries' storage", {nested({nested({value(1)})}), value(2)},
+                  {nested({nested({value(1)}), value(3), value(4), value(5), value(6), value(7), value(8),
+                           value(9), value(10), value(11), value(12), value(13), value(14), value(15),
+                           value(16), value(17), value(18), value(19), value(20)}),
+                   value(2)}},
         ShapeCase{"shorter message", {value(1), value(2), nested({value(3)})}, {value(1), value(2)}},
         ShapeCase{"longer message", {value(1), nested({value(3)})}, {value(1), nested({value(3)}), value(4)}},
         ShapeCase{"deep change", {nested({nested({elements({{value(1), nested({value(2)})}})})})},
