@@ -34,6 +34,9 @@ if(TE_PCH)
   file(CONFIGURE OUTPUT "${source}" CONTENT "// The precompiled header's own target compiles nothing else.\n")
   add_library(te_pch_std OBJECT "${source}")
   target_precompile_headers(te_pch_std PRIVATE ${te_pch_headers})
+  # The libraries that reuse the header compile at its optimisation level: the compiler refuses a
+  # precompiled header built at another.
+  te_optimise(te_pch_std)
 endif()
 
 # te_use_pch(target): the target's files start from the precompiled header.

@@ -15,3 +15,12 @@ function(te_library name folders)
     target_link_libraries(te_${name} INTERFACE ${ARGN})
   endif()
 endfunction()
+
+# te_optimise(target): the build's optimisation for the game's own code (TE_LIBRARY_OPTIMISATION),
+# where the build sets one.
+function(te_optimise target)
+  get_target_property(type ${target} TYPE)
+  if(TE_LIBRARY_OPTIMISATION AND NOT type STREQUAL "INTERFACE_LIBRARY")
+    target_compile_options(${target} PRIVATE ${TE_LIBRARY_OPTIMISATION})
+  endif()
+endfunction()

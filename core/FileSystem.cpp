@@ -723,7 +723,8 @@ std::string FileSystem::findFreeFileName(const std::string& prefix, const std::s
     std::string name;
     for (int number = 0; number <= 9999; ++number)
     {
-        char digits[8];
+        // Room for any int: the optimiser cannot tell that the loop stays within four digits.
+        char digits[12];
         std::snprintf(digits, sizeof digits, "%04d", number);
         name = prefix + digits + "." + extension;
         if (!fileExists(DirUser, name))
