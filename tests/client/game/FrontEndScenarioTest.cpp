@@ -7,6 +7,7 @@
 #include "core/BitStream.h"
 #include "core/CommandSystem.h"
 #include "core/UserVarSystem.h"
+#include "net/ClientSystem.h"
 #include "tests/support/AppHarness.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +45,12 @@ TEST(FrontEndScenarioTest, ANewCaptainStartsASectorAndIsListedAfterwards)
     for (const char* line : {"popMenu NewCharacter", "ChooseWorldDifficultyLevelDefault", "ChoosePersistentWorldDefault",
                              "pushMenu NewWorld", "stopStoryVoice", "start both 0 0"})
         EXPECT_TRUE(app.executeCommand(line)) << line;
+    // The client joins its own server in real time (the connection's steps and the server's
+    // datagrams go by the clock, not by frames): frames until the server has placed the captain's
+    // ship, before which nothing was played and nothing is saved; then some of play.
+    for (int frame = 0; frame < 1000 && !g_clientSystem->getLocalPlayerEntity(); ++frame)
+        app.runFrames(1);
+    ASSERT_NE(g_clientSystem->getLocalPlayerEntity(), nullptr);
     app.runFrames(20);
     EXPECT_TRUE(app.executeCommand("saveAndExit"));
     app.runFrames(2);
