@@ -474,11 +474,10 @@ TEST(ApplicationTest, TheOpeningScreensGameJoinsItsOwnServer)
     testing_support::AppHarness app;
     app.keepOpeningScreenSession();
     ASSERT_TRUE(app.start());
-    for (int frame = 0; frame < 100 && g_clientSystem->getState() != ClientPlaying; ++frame)
-    {
-        app.runFrames(1);
+    app.runFramesUntil([] {
         g_resourceSystem->waitForQueue();
-    }
+        return g_clientSystem->getState() == ClientPlaying;
+    });
     EXPECT_EQ(g_clientSystem->getState(), ClientPlaying);
     EXPECT_TRUE(g_clientSystem->isInGame());
     EXPECT_FALSE(g_clientSystem->isRemote());

@@ -100,8 +100,7 @@ TEST(WinGraphicsSystemTest, RealWindowDrawsSharesItsContextAndRestarts)
     ResourceHandle texture;
     g_resourceSystem->request("Textures/NotThere/missing.tga", texture, 0);
     // Frames go on while the loader makes the texture in the same context.
-    for (int frame = 0; frame < 200 && !g_resourceSystem->isLoaded(texture.index()); ++frame)
-        app.runFrames(1);
+    app.runFramesUntil([&] { return g_resourceSystem->isLoaded(texture.index()); });
     app.runFrames(2);
     EXPECT_EQ(graphics->middle[0], 0);
     EXPECT_NEAR(graphics->middle[1], 128, 1);
@@ -122,8 +121,7 @@ TEST(WinGraphicsSystemTest, RealWindowDrawsSharesItsContextAndRestarts)
     EXPECT_TRUE(app.executeCommand("vidRestart"));
     EXPECT_EQ(consoleOccurrences("Graphics system initialized"), 2u);
     ASSERT_TRUE(g_graphicsSystem->isDrawable());
-    for (int frame = 0; frame < 200 && !g_resourceSystem->isLoaded(texture.index()); ++frame)
-        app.runFrames(1);
+    app.runFramesUntil([&] { return g_resourceSystem->isLoaded(texture.index()); });
     placeholder = dynamic_cast<TextureResource*>(g_resourceSystem->getResource(texture));
     ASSERT_NE(placeholder, nullptr);
     EXPECT_EQ(texturePixels(placeholder->glName, 16), pixels);

@@ -300,6 +300,18 @@ void AppHarness::runFrames(int count)
         runFrame();
 }
 
+bool AppHarness::runFramesUntil(const std::function<bool()>& done, std::chrono::milliseconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done())
+    {
+        if (!running || !applicationRunning || std::chrono::steady_clock::now() >= end)
+            return false;
+        runFrame();
+    }
+    return true;
+}
+
 void AppHarness::execute(const std::string& line)
 {
     if (running)

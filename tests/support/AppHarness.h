@@ -8,7 +8,9 @@
 
 #include "tests/support/FileSystemFixture.h"
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,11 @@ public:
     bool start();
     // Runs count frames of the main loop, fewer when the running flag clears.
     void runFrames(int count);
+    // Frames until `done` holds, the loop stops or `limit` of real time has passed; true when done.
+    // What a test waits for (the loader thread's files, the loopback's datagrams, a connection's
+    // steps) comes by the clock, not after a number of frames: a faster build or a busier machine
+    // runs more frames in its time.
+    bool runFramesUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(60));
     // A line typed into the debug console and entered.
     void execute(const std::string& line);
     // A line the application itself runs (internal commands allowed); false for an unknown one.

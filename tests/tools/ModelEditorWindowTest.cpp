@@ -39,8 +39,7 @@ TEST(ModelEditorWindowTest, ShowsTheModelAndNoGameWorld)
     for (int i = 0; i < 15; ++i)
         app.executeCommand("ModelEditorZoomIn");
     g_userVarSystem->setString("ModelEditorModel", "Models/Samples/armature.mdl");
-    for (int frame = 0; frame < 300 && view() < 500; ++frame)
-        app.runFrames(1);
+    app.runFramesUntil([&] { return view() >= 500; });
     EXPECT_GT(view(), 500u) << "the sample model in the view";
 
     // In a still pose, the attachment is loaded but not shown until asked.

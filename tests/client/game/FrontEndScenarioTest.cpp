@@ -48,8 +48,7 @@ TEST(FrontEndScenarioTest, ANewCaptainStartsASectorAndIsListedAfterwards)
     // The client joins its own server in real time (the connection's steps and the server's
     // datagrams go by the clock, not by frames): frames until the server has placed the captain's
     // ship, before which nothing was played and nothing is saved; then some of play.
-    for (int frame = 0; frame < 1000 && !g_clientSystem->getLocalPlayerEntity(); ++frame)
-        app.runFrames(1);
+    app.runFramesUntil([] { return g_clientSystem->getLocalPlayerEntity() != nullptr; });
     ASSERT_NE(g_clientSystem->getLocalPlayerEntity(), nullptr);
     app.runFrames(20);
     EXPECT_TRUE(app.executeCommand("saveAndExit"));

@@ -52,8 +52,7 @@ TEST(CharacterJoinTest, ASavedCharacterJoinsANewWorldAndComesBackInThePlayerBloc
     g_userVarSystem->setString("WorldName", "World");
     g_game->reset();
     ASSERT_TRUE(app.executeCommand("start both 0 0"));
-    for (int frame = 0; frame < 100 && g_clientSystem->getState() != ClientPlaying; ++frame)
-        app.runFrames(1);
+    app.runFramesUntil([] { return g_clientSystem->getState() == ClientPlaying; });
     ASSERT_EQ(g_clientSystem->getState(), ClientPlaying);
     app.runFrames(3);
 

@@ -40,8 +40,7 @@ TEST(RealWindowEffectsTest, ABurstABeamAndASwipeOverAModel)
                isTextureUploaded(dynamic_cast<const BeamDefinition*>(g_resourceSystem->getResource(handles[1]))->shader) &&
                isTextureUploaded(dynamic_cast<const SwipeDefinition*>(g_resourceSystem->getResource(handles[2]))->shader);
     };
-    for (int frame = 0; frame < 600 && !ready(); ++frame)
-        app.runFrames(1);
+    app.runFramesUntil(ready);
     ASSERT_TRUE(ready());
 
     // The effects of this test advance only when it says, not with the frames: a system of its own.

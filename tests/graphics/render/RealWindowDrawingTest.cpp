@@ -86,12 +86,11 @@ TEST(RealWindowDrawingTest, FpsLineShowsItsGlyphs)
     graphics->readArea[3] = 30;
     // The font and its page load on the loader thread while the first frames run.
     size_t lit = 0;
-    for (int frame = 0; frame < 300 && lit == 0; ++frame)
-    {
-        app.runFrames(1);
+    app.runFramesUntil([&] {
         for (size_t i = 0; i < graphics->pixels.size(); ++i)
             lit += graphics->pixels[i] != 0 ? 1 : 0;
-    }
+        return lit != 0;
+    });
     EXPECT_GT(lit, 20u);
     EXPECT_TRUE(std::regex_match(graphics->getFpsText(), std::regex("[0-9]+\\.[0-9] fps")))
         << graphics->getFpsText();
@@ -131,8 +130,7 @@ TEST(RealWindowDrawingTest, LoadedTexturesDrawWithTheirAlpha)
         return g_resourceSystem->isLoaded(shader.index()) && g_graphicsSystem->getShaderTexture(shader) &&
                g_graphicsSystem->getShaderTexture(shader)->glName > 0;
     };
-    for (int frame = 0; frame < 300 && !(loaded(halfRedShader) && loaded(missingShader)); ++frame)
-        app.runFrames(1);
+    app.runFramesUntil([&] { return loaded(halfRedShader) && loaded(missingShader); });
     app.runFrames(1);
     const std::array<int, 3> blended = graphics->pixelAt(0.5f, 0.5f);
     EXPECT_NEAR(blended[0], 128, 2);

@@ -53,8 +53,7 @@ bool openingMenusDrawn(const FrameReadingGraphics& graphics)
 // Frames until the opening menus are drawn (at most 300), then one more.
 void runUntilDrawn(testing_support::AppHarness& app, const FrameReadingGraphics& graphics)
 {
-    for (int frame = 0; frame < 300 && !openingMenusDrawn(graphics); ++frame)
-        app.runFrames(1);
+    app.runFramesUntil([&] { return openingMenusDrawn(graphics); });
     app.runFrames(1);
 }
 

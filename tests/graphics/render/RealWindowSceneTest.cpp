@@ -44,8 +44,7 @@ TEST(RealWindowSceneTest, TilesAndAnimatedModelsWithBloomOffAndOn)
                 return false;
         return true;
     };
-    for (int frame = 0; frame < 600 && !ready(); ++frame)
-        app.runFrames(1);
+    app.runFramesUntil(ready);
     ASSERT_TRUE(ready());
 
     graphics->drawScene = [&] {

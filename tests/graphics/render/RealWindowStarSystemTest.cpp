@@ -61,8 +61,7 @@ TEST(RealWindowStarSystemTest, TheShipShowsOverThePlanetAndThePlanetOverTheGroun
         return isTextureUploaded(ground) && isTextureUploaded(blended.shader) && isModelReady(planet) &&
                isModelReady(ship);
     };
-    for (int frame = 0; frame < 600 && !ready(); ++frame)
-        app.runFrames(1);
+    app.runFramesUntil(ready);
     ASSERT_TRUE(ready());
 
     // The view's centre is (100, 100); the planet's middle and the ship stand there, at heights 0.
@@ -145,8 +144,7 @@ TEST(RealWindowStarSystemTest, ThePlanetAndTheStarShowInTheDarkOfTheirSystem)
     g_resourceSystem->request("Models/Celestial/planet.mdl", planet);
     g_resourceSystem->request("Models/Celestial/star.mdl", star);
     auto ready = [&] { return isTextureUploaded(ground) && isModelReady(planet) && isModelReady(star); };
-    for (int frame = 0; frame < 600 && !ready(); ++frame)
-        app.runFrames(1);
+    app.runFramesUntil(ready);
     ASSERT_TRUE(ready());
 
     // The view's scale 0.25 shows 2 pixels a unit in the 320 x 240 window.

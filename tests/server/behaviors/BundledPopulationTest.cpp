@@ -45,10 +45,8 @@ std::map<std::string, int32_t> populateAndCount(testing_support::AppHarness& app
     for (int32_t level = 0; level < LevelsWalked; ++level)
         g_world->addWatcher(WatcherBase + level, level, false, false);
     // The levels are built by the frames, their area files read by the loader thread.
-    for (int32_t frame = 0; frame < 2000 && !(g_world->isLevelLoaded(0) && g_world->isLevelLoaded(1) &&
-                                                g_world->isLevelLoaded(2));
-         ++frame)
-        app.runFrames(1);
+    app.runFramesUntil(
+        [] { return g_world->isLevelLoaded(0) && g_world->isLevelLoaded(1) && g_world->isLevelLoaded(2); });
     // A faster frame loop may end the frames before the loader thread has read the files: wait
     // for them, and build the maps still pending as the frames would.
     EXPECT_TRUE(testing_support::buildLevelsOnceRead());

@@ -5,6 +5,7 @@
 #include "client/objects/PlayerClient.h"
 #include "core/UserVarSystem.h"
 #include "core/input/InputSystem.h"
+#include "net/ClientSystem.h"
 #include "net/server/ServerClient.h"
 #include "net/server/ServerSystem.h"
 #include "server/game/Game.h"
@@ -37,6 +38,8 @@ TEST(UIHelpWindowTest, APopupBoxWithItsFrameShowsBelowAWidgetAtTheTop)
     client->player = player;
     client->address.family = NetFamilyLocal;
     g_serverSystem->addClient(client);
+    // The status bar shows once the game runs: after the server's first datagram, which goes by the clock.
+    ASSERT_TRUE(app.runFramesUntil([] { return g_clientSystem->getState() == ClientPlaying; }));
     app.runFrames(5);
 
     // The hull bar's label (12, 28, 120 x 14 on the status bar) gets a help text; the box cannot go above

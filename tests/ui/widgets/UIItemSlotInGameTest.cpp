@@ -56,12 +56,10 @@ protected:
         g_userVarSystem->setString("PlayerName", "Ansa Vey");
         g_userVarSystem->setString("PlayerClass", "ClassVanguard");
         ASSERT_TRUE(app.startSmallWorld("AdventureCharted"));
-        for (int frame = 0; frame < 200 && g_clientSystem->getState() != ClientPlaying; ++frame)
-            app.runFrames(1);
+        app.runFramesUntil([] { return g_clientSystem->getState() == ClientPlaying; });
         ASSERT_EQ(g_clientSystem->getState(), ClientPlaying);
         // The starting items arrive with the first player blocks.
-        for (int frame = 0; frame < 100 && placeOfKind(mirror(), SpareKind).group == -1; ++frame)
-            app.runFrames(1);
+        app.runFramesUntil([this] { return placeOfKind(mirror(), SpareKind).group != -1; });
         ASSERT_NE(placeOfKind(mirror(), SpareKind).group, -1) << "the captain has no sensor array";
         // The inventory key's two commands.
         ASSERT_TRUE(app.executeCommand("toggleMenu Inventory"));

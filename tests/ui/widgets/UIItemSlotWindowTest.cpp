@@ -133,10 +133,9 @@ TEST(UIItemSlotWindowTest, SlotsDrawIconsNumbersAndOverlays)
     g_uiSystem->setMenuVisible("SlotProbe", true);
 
     // The icons and fonts load on the loader thread while the first frames run.
-    for (int frame = 0; frame < 300 && (graphics->countIn(100, 100, 140, 140, white) < 10 ||
-                                        graphics->countIn(101, 101, 131, 115, plate) < 50);
-         ++frame)
-        app.runFrames(1);
+    app.runFramesUntil([&] {
+        return graphics->countIn(100, 100, 140, 140, white) >= 10 && graphics->countIn(101, 101, 131, 115, plate) >= 50;
+    });
     app.runFrames(2);
     ASSERT_EQ(graphics->width, 1280);
     ASSERT_EQ(graphics->height, 960);

@@ -52,8 +52,7 @@ TEST(UIModelWidgetWindowTest, ShowsTheBundledModelInsideItsRectangleAndGivesTheL
     const size_t empty = graphics->countIn(270, 190, 370, 290, lit);
 
     g_userVarSystem->setString("probe_model", "Models/Captains/vanguard.mdl");
-    for (int frame = 0; frame < 300 && graphics->countIn(270, 190, 370, 290, lit) < empty + 200; ++frame)
-        app.runFrames(1);
+    app.runFramesUntil([&] { return graphics->countIn(270, 190, 370, 290, lit) >= empty + 200; });
     EXPECT_GT(graphics->countIn(270, 190, 370, 290, lit), empty + 200) << "the captain inside the rectangle";
     EXPECT_EQ(graphics->countIn(100, 150, 260, 330, lit), 0u) << "nothing left of it";
     EXPECT_EQ(graphics->countIn(380, 150, 540, 330, lit), 0u) << "nothing right of it";

@@ -81,8 +81,7 @@ TEST(UIOptionsWindowTest, TheControlsPageDrawsItsButtonsBoxListAndDropDown)
                graphics->countIn(408, 97, 410, 113, buttonFrame) > 10 &&
                graphics->countIn(121, 269, 135, 283, tickStroke) > 10;
     };
-    for (int frame = 0; frame < 300 && !drawn(); ++frame)
-        app.runFrames(1);
+    app.runFramesUntil(drawn);
     app.runFrames(2);
     ASSERT_EQ(graphics->width, 1280);
     EXPECT_GT(graphics->countIn(330, 97, 380, 113, buttonPlate), 200u);

@@ -49,8 +49,7 @@ TEST(UITextWindowTest, TheLogsBarShowsItsArrowsTrackAndThumb)
     ASSERT_NE(box, nullptr);
     UIScrollBar* bar = box->getScrollBar();
     ASSERT_NE(bar, nullptr);
-    for (int frame = 0; frame < 300 && graphics->countIn(489, 85, 503, 99, arrowPlate) < 20; ++frame)
-        app.runFrames(1);
+    app.runFramesUntil([&] { return graphics->countIn(489, 85, 503, 99, arrowPlate) >= 20; });
     app.runFrames(2);
     ASSERT_EQ(graphics->width, 1280);
 

@@ -106,8 +106,7 @@ TEST(WorldMapWindowTest, NeighbouringLevelsMeetWithoutASeam)
     fill(g_worldMap->getLevelImage(west, true), side, 255, 0, 0);
     fill(g_worldMap->getLevelImage(east, true), side, 0, 0, 255);
     // Frames are drawn once the start-up's loading screen is gone.
-    for (int frame = 0; frame < 300 && graphics->countIn(100, 100, 300, 300, worldMapWindowRed) < 100; ++frame)
-        app.runFrames(1);
+    app.runFramesUntil([&] { return graphics->countIn(100, 100, 300, 300, worldMapWindowRed) >= 100; });
     app.runFrames(2);
 
     // The first frame put the player under the camera (to a scroll step, 4 map units): the west
