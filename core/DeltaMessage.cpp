@@ -70,6 +70,7 @@ void DeltaEntryList::grow()
         comparedEnd = store.get() + compareCount;
         comparedOffset = compared - reinterpret_cast<std::uintptr_t>(store.get());
     }
+    aimProbe();
 }
 
 DeltaMessage::DeltaMessage() = default;
@@ -545,6 +546,8 @@ bool DeltaMessage::entryDiffers(const DeltaEntry& mine, const DeltaEntry* theirs
         element->computeChanges();
         return element->countChanged() > 0;
     }
+    case DeltaEntryKind::None: // never recorded
+        break;
     }
     return true;
 }
@@ -989,6 +992,8 @@ void DeltaMessage::writeEntry(int32_t index)
     case DeltaEntryKind::Element:
         stream->writeInt(32, entry.count);
         children[vi]->writeEntries();
+        break;
+    case DeltaEntryKind::None: // never recorded
         break;
     }
 }

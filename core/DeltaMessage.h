@@ -33,7 +33,10 @@ enum class DeltaEntryKind : int32_t
     IntList = 6,
     BoolList = 7,
     Nested = 8,
-    Element = 9
+    Element = 9,
+    // No entry is of this kind: what a list reads where it has no compared entry (see
+    // DeltaEntryList), so that a recorded value finds the end in its comparison of the kinds.
+    None = 10
 };
 
 struct DeltaEntry
@@ -108,7 +111,10 @@ inline uint64_t newStamp()
 // a value is written into its slot without a test first, and the storage grows after the append
 // that took the last free slot. The list also holds where the entries it is compared with are (a
 // reference's, at the same places), as an offset from its own slot, so that a value finds its
-// slot and the entry it is compared with from one pointer.
+// slot and the entry it is compared with from one pointer. Past the compared entries that pointer
+// reads an entry of kind None, so that a value tests its kind alone, not the end as well: the
+// compared list's free slot after them is given that kind when they are linked, and once the own
+// entries are more than the compared ones the offset leads to a static entry of that kind.
 //
 // Its stamp changes whenever an entry it holds may change (emptying it, or handing out an entry
 // to write): entries are only ever appended otherwise, so the stamp and the size together tell
@@ -116,7 +122,12 @@ inline uint64_t newStamp()
 class DeltaEntryList
 {
 public:
-    DeltaEntryList() : store(new DeltaEntry[firstRoom]), last(store.get()), limit(store.get() + firstRoom) {}
+    DeltaEntryList()
+        : store(new DeltaEntry[firstRoom]), last(store.get()),
+          probeOffset(reinterpret_cast<std::uintptr_t>(&noEntry) - reinterpret_cast<std::uintptr_t>(store.get())),
+          limit(store.get() + firstRoom)
+    {
+    }
     std::size_t size() const { return static_cast<std::size_t>(last - store.get()); }
     bool empty() const { return last == store.get(); }
     const DeltaEntry& operator[](std::size_t index) const { return store[index]; }
@@ -131,13 +142,16 @@ public:
     // A new stamp without a change here: what was read of the list (and of what it vouches for,
     // see DeltaMessage::FlatLayout) is to be read again.
     void restamp() { stamp = delta_detail::newStamp(); }
+    // Emptied, the list keeps its link (compareWith): its first slot is compared as before.
     void clear()
     {
         last = store.get();
+        probeOffset = comparedOffset;
         stamp = delta_detail::newStamp();
     }
     // clear for a list whose stamp nothing has read since its last new one: what it held cannot be
-    // vouched for by a stamp held elsewhere, so the stamp stays.
+    // vouched for by a stamp held elsewhere, so the stamp stays. The caller links the entries
+    // compared with (compareWith) before the next entry is recorded.
     void clearUnread() { last = store.get(); }
     // The slot the next entry goes into; commit counts it in.
     DeltaEntry& next() { return *last; }
@@ -145,10 +159,20 @@ public:
     {
         if (++last == limit)
             grow();
+        else
+            followEnd();
     }
     // commit where the caller knows there is room for one more after it (fewer than reserveBeyond's
     // count of entries are held).
-    void commitInRoom() { ++last; }
+    void commitInRoom()
+    {
+        ++last;
+        followEnd();
+    }
+    // commitInRoom for the slot next() gave when its place has a compared entry: the next slot is
+    // worked out from that slot's address, not loaded again after the stores into it, and is at
+    // most the end of the compared entries, where the compared list's free slot reads kind None.
+    void commitCompared(DeltaEntry& slot) { last = &slot + 1; }
     // Whether the next commit takes the last free slot: the storage then grows, and moves.
     bool commitMoves() const { return last + 1 == limit; }
     // Room for count entries and one more, so that the entries up to count go in by commitInRoom.
@@ -162,6 +186,7 @@ public:
     {
         reserveBeyond(count);
         last = store.get() + count;
+        aimProbe();
         stamp = delta_detail::newStamp();
     }
     // A new entry with every field at its default.
@@ -170,26 +195,36 @@ public:
         if (last + 1 == limit)
             grow();
         DeltaEntry& entry = *last++;
+        followEnd();
         entry = DeltaEntry{};
         stamp = delta_detail::newStamp();
         return entry;
     }
     // Compares with count entries from first on (none when null): the places below count have a
-    // compared entry, and room (reserveBeyond).
+    // compared entry, and room (reserveBeyond). The free slot after them, which every entry list
+    // has, is given kind None (see above): the entries compared with are another list's, or a
+    // layout's, whose entries are only read while they are compared with.
     void compareWith(const DeltaEntry* first, std::size_t count)
     {
         reserveBeyond(count);
+        if (first)
+            const_cast<DeltaEntry*>(first)[count].kind = DeltaEntryKind::None;
+        else
+            first = &noEntry;
         comparedEnd = store.get() + count;
         comparedOffset = reinterpret_cast<std::uintptr_t>(first) - reinterpret_cast<std::uintptr_t>(store.get());
+        aimProbe();
     }
-    // Whether the next slot's place has a compared entry, and that entry.
+    // Whether the next slot's place has a compared entry.
     bool nextIsCompared() const { return last < comparedEnd; }
     // Whether the entries are as many as the compared ones (size() == count of compareWith), in
     // one comparison.
     bool fillsCompared() const { return last == comparedEnd; }
-    const DeltaEntry& comparedWithNext() const { return *comparedWithNextAt(); }
-    // Where that entry would be: not to be read unless nextIsCompared.
-    const DeltaEntry* comparedWithNextAt() const { return reinterpret_cast<const DeltaEntry*>(comparedAt()); }
+    // The compared entry at the next slot's place, or, where there is none, an entry of kind None.
+    const DeltaEntry& comparedWithNext() const
+    {
+        return *reinterpret_cast<const DeltaEntry*>(reinterpret_cast<std::uintptr_t>(last) + probeOffset);
+    }
     // The next slot's place as the address of its compared entry (beyond the compared ones, where it
     // would be): a place kept as this holds when the own storage moves and the compared entries do
     // not, and it is where the entry compared with is already.
@@ -212,9 +247,27 @@ private:
     // Out of line: the storage grows rarely, and the linking that makes room inlines the test alone.
     [[gnu::noinline]] void grow();
     std::size_t room() const { return static_cast<std::size_t>(limit - store.get()); }
+    // The offset to what comparedWithNext reads, once the next slot has moved: the compared entry,
+    // or the entry of kind None kept here once past the compared list's free slot.
+    void aimProbe()
+    {
+        probeOffset = last <= comparedEnd
+                          ? comparedOffset
+                          : reinterpret_cast<std::uintptr_t>(&noEntry) - reinterpret_cast<std::uintptr_t>(last);
+    }
+    // aimProbe after one more entry: only a slot past the compared ones' end moves the offset.
+    void followEnd()
+    {
+        if (last > comparedEnd) [[unlikely]]
+            probeOffset = reinterpret_cast<std::uintptr_t>(&noEntry) - reinterpret_cast<std::uintptr_t>(last);
+    }
     static constexpr std::size_t firstRoom = 8;
+    static constexpr DeltaEntry noEntry{DeltaEntryKind::None};
     std::unique_ptr<DeltaEntry[]> store;
-    DeltaEntry* last;  // the next slot
+    DeltaEntry* last; // the next slot
+    // From the next slot to the entry comparedWithNext reads, in bytes: comparedOffset up to the
+    // end of the compared entries, then to noEntry.
+    std::uintptr_t probeOffset;
     DeltaEntry* limit; // the end of the storage
     DeltaEntry* comparedEnd = nullptr; // in this storage: the place after the last compared
     // From a slot to its compared entry, in bytes (so from the storage to the first compared
@@ -929,40 +982,36 @@ template <typename Same>
 [[gnu::always_inline]] inline void DeltaMessage::record(DeltaEntryKind kind, int32_t bits, bool isSigned, bool reliable, int32_t valueIndex,
                                  int32_t count, DeltaEntry::Scalar value, bool isDefault, Same sameAs)
 {
-    // The compared entry's place is worked out before the test that there is one, so that the
-    // offset is loaded with the list's other fields: where a value's rarer paths join the next
-    // value's, all three are loaded again together or kept.
-    const DeltaEntry* const compared = entries.comparedWithNextAt();
-    if (entries.nextIsCompared()) [[likely]]
+    // Past the compared entries the entry read is of kind None, which no value has: the end is
+    // found by the comparison of the kinds, and told from another kind on the rarer path alone.
+    const DeltaEntry& theirs = entries.comparedWithNext();
+    if (theirs.kind != kind || !sameAs(theirs)) [[unlikely]]
     {
-        const DeltaEntry& theirs = *compared;
         // Another kind at this place means the layouts part here: the value is sent.
-        if (theirs.kind != kind || !sameAs(theirs)) [[unlikely]]
-        {
+        if (entries.nextIsCompared())
             appendSent(makeEntry(kind, isSigned, reliable, true, bits, valueIndex, count, reliable ? messageSequence : -1,
                                  value));
-            return;
+        else if (reference)
+            appendSent(makeEntry(kind, isSigned, reliable, true, bits, valueIndex, count, messageSequence, value));
+        else if (isDefault)
+        {
+            entries.next() = makeEntry(kind, isSigned, reliable, false, bits, valueIndex, count, -1, value);
+            entries.commit();
         }
-        // An unchanged value is sent again until the peer has acknowledged the datagram that
-        // carried its change. The entry is stored unchanged first, so that what it holds hangs on
-        // the comparison only where it is sent.
-        const int32_t changedIn = reliable ? theirs.changedInSequence : -1;
-        DeltaEntry& mine = entries.next();
-        mine = makeEntry(kind, isSigned, reliable, false, bits, valueIndex, count, changedIn, value);
-        if (reliable && changedIn > acknowledgedSequence) [[unlikely]]
-            noteResent(mine);
-        entries.commitInRoom(); // a place the reference has: there is room beyond it
+        else
+            appendSent(makeEntry(kind, isSigned, reliable, true, bits, valueIndex, count, reliable ? messageSequence : -1,
+                                 value));
+        return;
     }
-    else if (reference)
-        appendSent(makeEntry(kind, isSigned, reliable, true, bits, valueIndex, count, messageSequence, value));
-    else if (isDefault)
-    {
-        entries.next() = makeEntry(kind, isSigned, reliable, false, bits, valueIndex, count, -1, value);
-        entries.commit();
-    }
-    else
-        appendSent(makeEntry(kind, isSigned, reliable, true, bits, valueIndex, count, reliable ? messageSequence : -1,
-                             value));
+    // An unchanged value is sent again until the peer has acknowledged the datagram that carried
+    // its change. The entry is stored unchanged first, so that what it holds hangs on the
+    // comparison only where it is sent.
+    const int32_t changedIn = reliable ? theirs.changedInSequence : -1;
+    DeltaEntry& mine = entries.next();
+    mine = makeEntry(kind, isSigned, reliable, false, bits, valueIndex, count, changedIn, value);
+    if (reliable && changedIn > acknowledgedSequence) [[unlikely]]
+        noteResent(mine);
+    entries.commitCompared(mine); // a place the reference has: there is room beyond it
 }
 
 // The stream's message mode calls these once per value, inline where the stream's typed write is,
@@ -1360,7 +1409,7 @@ inline void DeltaMessage::flatOpen(DeltaEntryKind kind, bool present, int32_t nu
 {
     const bool element = kind == DeltaEntryKind::Element;
     const uint32_t depth = static_cast<uint32_t>(flatDepth);
-    if (entries.nextIsCompared() && (element || (present && !fallbackReference))) [[likely]]
+    if (element || (present && !fallbackReference)) [[likely]]
     {
         // The tree form compares the child with the reference's child at the same number, which
         // is the run after the reference's entry here when that entry is the same child and the
@@ -1368,7 +1417,7 @@ inline void DeltaMessage::flatOpen(DeltaEntryKind kind, bool present, int32_t nu
         // presence false and a nested message's count 0, so the kind and then the number or the
         // presence (true here) tell whether it is the same child. Each test is expected to pass on
         // its own (the attribute on the whole condition leaves the compiler laying the common case
-        // out of line, with a jump there and back).
+        // out of line, with a jump there and back). Past the compared entries the kind read is None.
         const DeltaEntry& theirs = entries.comparedWithNext();
         if (__builtin_expect(depth < static_cast<uint32_t>(flatDepthLimit), 1) &&
             __builtin_expect(theirs.kind == kind, 1) &&
@@ -1389,11 +1438,12 @@ inline void DeltaMessage::flatOpen(DeltaEntryKind kind, bool present, int32_t nu
             static_assert(offsetof(DeltaEntry, bits) == 8 && offsetof(DeltaEntry, valueIndex) == 12 &&
                           offsetof(DeltaEntry, count) == 16 && offsetof(DeltaEntry, changedInSequence) == 20 &&
                           offsetof(DeltaEntry, scalar) == 24 && sizeof(DeltaEntry) == 32);
-            char* const mine = reinterpret_cast<char*>(&entries.next());
+            DeltaEntry& slot = entries.next();
+            char* const mine = reinterpret_cast<char*>(&slot);
             std::memcpy(mine, &flags, 8);
             std::memcpy(mine + 8, reinterpret_cast<const char*>(&theirs) + 8, 16);
             std::memset(mine + 24, 0, 8);
-            entries.commitInRoom(); // a place the reference has
+            entries.commitCompared(slot); // a place the reference has
             pushFlatFrame(depth, at, settledEnd, run);
             return;
         }

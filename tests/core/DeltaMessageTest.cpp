@@ -104,6 +104,36 @@ TEST(DeltaMessageTest, CompactMaskOfOneChangedEntry)
     EXPECT_EQ(values, (std::vector<int32_t>{0, 1, 2, 3, 4, 42, 6, 7}));
 }
 
+// A value past the reference's entries is sent, also where the reference's storage holds an entry
+// of its kind and value after them: one kept from a longer message the reference's object recorded
+// before, or a new storage's default (the int 0) once the reference is rebuilt in the tree form.
+TEST(DeltaMessageTest, AValuePastTheReferencesEntriesIsSentWhateverItsStorageHoldsThere)
+{
+    auto ints = [](int32_t count) {
+        return [count](BitStream& s) {
+            for (int32_t i = 0; i < count; ++i)
+                s.writeInt(8, i < 2 ? i + 1 : 0);
+        };
+    };
+    BitStream referenceStream;
+    for (const int32_t count : {3, 2}) // the same message object: its third slot keeps the 0
+    {
+        referenceStream.reset();
+        referenceStream.setBitPacked(true);
+        referenceStream.beginMessageWrite(nullptr, true);
+        ints(count)(referenceStream);
+        referenceStream.setMessageMode(false);
+        referenceStream.getMessage()->writeEntries();
+    }
+    const DeltaMessageWritten fresh = deltaMessageWrite(nullptr, ints(2));
+    const DeltaMessageWritten expected = deltaMessageWrite(fresh.message.get(), ints(3));
+    const DeltaMessageWritten written = deltaMessageWrite(referenceStream.getMessage(), ints(3));
+    EXPECT_EQ(written.bytes, expected.bytes);
+    EXPECT_EQ(written.bits, expected.bits);
+    ASSERT_EQ(written.message->entryCount(), 3);
+    EXPECT_TRUE(written.message->entry(2).changed);
+}
+
 // A stream keeps its message's storage from one datagram to the next: the next message's mask
 // must not carry the flags of the one before (it wrote entry 5 as well here).
 TEST(DeltaMessageTest, ReusedStreamWritesOnlyItsOwnChanges)
@@ -609,14 +639,15 @@ TEST_F(DeltaMessagePoolTest, ElementsCompareWithTheElementTheirReferenceEntryNam
 }
 
 // The entries a list is compared with stay found at the same places when the list's own storage
-// grows, and places beyond them have none.
+// grows, and places beyond them have none: there the entry read is of kind None, at the compared
+// entries' free slot (which held an int here) as well as past it.
 TEST(DeltaEntryListTest, ComparedEntriesStayAtTheirPlacesThroughGrowth)
 {
-    std::vector<DeltaEntry> theirs(3);
-    for (int32_t i = 0; i < 3; ++i)
+    std::vector<DeltaEntry> theirs(4); // three compared, and the free slot after them
+    for (int32_t i = 0; i < 4; ++i)
         theirs[static_cast<std::size_t>(i)].scalar.i = 100 + i;
     DeltaEntryList list;
-    list.compareWith(theirs.data(), theirs.size());
+    list.compareWith(theirs.data(), 3);
     for (int32_t round = 0; round < 2; ++round)
     {
         for (int32_t i = 0; i < 40; ++i) // past the first storage's room, twice over
@@ -627,12 +658,61 @@ TEST(DeltaEntryListTest, ComparedEntriesStayAtTheirPlacesThroughGrowth)
             {
                 EXPECT_EQ(&list.comparedWithNext(), &theirs[static_cast<std::size_t>(i)]);
             }
+            else
+            {
+                EXPECT_EQ(list.comparedWithNext().kind, DeltaEntryKind::None) << "place " << i;
+            }
             list.next().scalar.i = i;
             list.commit();
         }
         EXPECT_EQ(list.size(), 40u);
         EXPECT_EQ(list[39].scalar.i, 39);
         list.clear();
+    }
+}
+
+// Every way the next slot moves leaves what a value is compared with right: the compared entry
+// while there is one, else an entry of kind None, and no entry at all without compared entries.
+TEST(DeltaEntryListTest, PastTheComparedEntriesTheKindReadIsNone)
+{
+    std::vector<DeltaEntry> theirs(3); // two compared, and the free slot after them
+    struct Move
+    {
+        const char* name;
+        std::function<void(DeltaEntryList&)> move;
+    };
+    const std::vector<Move> moves = {
+        {"commit", [](DeltaEntryList& list) { list.commit(); }},
+        {"commit in room", [](DeltaEntryList& list) {
+             list.reserveBeyond(list.size() + 1);
+             list.commitInRoom();
+         }},
+        {"append", [](DeltaEntryList& list) { list.append(); }},
+        {"resize for overwrite", [](DeltaEntryList& list) { list.resizeForOverwrite(list.size() + 1); }},
+    };
+    for (const Move& move : moves)
+    {
+        for (const bool none : {false, true})
+        {
+            DeltaEntryList list;
+            list.compareWith(none ? nullptr : theirs.data(), none ? 0 : 2);
+            for (std::size_t place = 0; place < 20; ++place) // through growth
+            {
+                if (!none && place < 2)
+                {
+                    EXPECT_EQ(&list.comparedWithNext(), &theirs[place]) << move.name;
+                }
+                else
+                {
+                    EXPECT_EQ(list.comparedWithNext().kind, DeltaEntryKind::None) << move.name << " at " << place;
+                }
+                list.next().kind = DeltaEntryKind::Int;
+                move.move(list);
+            }
+            // Linked again with the entries held beyond the compared ones.
+            list.compareWith(theirs.data(), 2);
+            EXPECT_EQ(list.comparedWithNext().kind, DeltaEntryKind::None) << move.name;
+        }
     }
 }
 
